@@ -28,6 +28,7 @@ set(GLIDER_INSTALLED_TARGETS glider config)
 if(TARGET glider-ctl)
   install(TARGETS glider-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   list(APPEND GLIDER_INSTALLED_TARGETS glider-ctl)
+  set(GLIDER_CTL_MANUAL ${PROJECT_BINARY_DIR}/glider-ctl.1.gz)
 endif()
 install(FILES lib/start_glider.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glider)
 file(RELATIVE_PATH GLIDER_PC_TO_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
@@ -58,14 +59,19 @@ glider_install_icon(${GLIDER_DESKTOP_DIR}/thornmere-256.png)
 
 # Manual page and changelog, compressed without time stamps as Debian wants them.
 configure_file(cmake/debian/changelog.in changelog @ONLY)
-set(GLIDER_GZIPPED ${PROJECT_BINARY_DIR}/glider.6.gz ${PROJECT_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${GLIDER_GZIPPED}
-  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" gzip ${GLIDER_DESKTOP_DIR}/glider.6 ${PROJECT_BINARY_DIR}/glider.6.gz
-  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" gzip ${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz
-  DEPENDS ${GLIDER_DESKTOP_DIR}/glider.6 ${PROJECT_BINARY_DIR}/changelog
-  VERBATIM)
-add_custom_target(glider_install_files ALL DEPENDS ${GLIDER_GZIPPED})
+function(glider_gzip source output)
+  add_custom_command(OUTPUT ${output} COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" gzip ${source} ${output}
+                     DEPENDS ${source} VERBATIM)
+endfunction()
+glider_gzip(${GLIDER_DESKTOP_DIR}/glider.6 ${PROJECT_BINARY_DIR}/glider.6.gz)
+glider_gzip(${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/glider.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+if(GLIDER_CTL_MANUAL)
+  glider_gzip(${GLIDER_DESKTOP_DIR}/glider-ctl.1 ${GLIDER_CTL_MANUAL})
+  install(FILES ${GLIDER_CTL_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+add_custom_target(glider_install_files ALL
+  DEPENDS ${PROJECT_BINARY_DIR}/glider.6.gz ${PROJECT_BINARY_DIR}/changelog.gz ${GLIDER_CTL_MANUAL})
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glider)
 
 # What to build before installing without `all` (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).

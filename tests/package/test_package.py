@@ -106,8 +106,9 @@ class PackageContents(unittest.TestCase):
             "usr/share/doc/glider/changelog.gz",
             "usr/share/doc/glider/copyright",
         }
-        # Programs installed beside the client (glider-ctl once it is built).
-        expected |= {"usr/bin/" + t for t in self.targets if t not in ("glider", "config", "glider_install_files")}
+        # Programs installed beside the client (glider-ctl once it is built), with their manual pages.
+        for tool in set(self.targets) - {"glider", "config", "glider_install_files"}:
+            expected |= {"usr/bin/" + tool, "usr/share/man/man1/%s.1.gz" % tool}
         found = set()
         for folder, _, files in os.walk(self.root):
             for name in files:
@@ -195,6 +196,39 @@ class PackageContents(unittest.TestCase):
         # The export is the library's one public function.
         symbols = run(["nm", "-D", "--defined-only", library]).stdout
         self.assertRegex(symbols, r"\bT StartGlider\n")
+
+    def test_removal_script_asks_running_clients_to_close_and_never_fails(self):
+        control = tempfile.mkdtemp(prefix="glider-control-")
+        self.addCleanup(shutil.rmtree, control, True)
+        check(["dpkg-deb", "-e", self.deb, control])
+        prerm = os.path.join(control, "prerm")
+        self.assertTrue(os.access(prerm, os.X_OK))
+        tools = os.path.join(control, "bin")
+        os.mkdir(tools)
+        calls = os.path.join(control, "calls")
+        base = {"PATH": "/usr/bin:/bin"}
+
+        def prerm_with(ctl_status, *args):
+            """Runs prerm with a glider-ctl that records its arguments and ends with ctl_status."""
+            ctl = os.path.join(tools, "glider-ctl")
+            if ctl_status is None:
+                if os.path.exists(ctl):
+                    os.remove(ctl)
+            else:
+                with open(ctl, "w") as f:
+                    f.write('#!/bin/sh\necho "$@" >> "%s"\nexit %d\n' % (calls, ctl_status))
+                os.chmod(ctl, 0o755)
+            env = dict(base, PATH=tools + ":" + base["PATH"])
+            return subprocess.run([prerm, *args], env=env, capture_output=True, text=True, timeout=60).returncode
+
+        self.assertEqual(prerm_with(0, "remove"), 0)
+        # No display, no client: glider-ctl fails, the removal goes on.
+        self.assertEqual(prerm_with(1, "remove"), 0)
+        # An upgrade replaces the program without asking; without glider-ctl nothing is asked.
+        self.assertEqual(prerm_with(0, "upgrade", "3.0.0.1"), 0)
+        self.assertEqual(prerm_with(None, "remove"), 0)
+        with open(calls) as f:
+            self.assertEqual(f.read(), "confirm-exit\nconfirm-exit\n")
 
     def test_lintian_finds_no_error(self):
         if not shutil.which("lintian"):
