@@ -125,9 +125,15 @@ class PackageContents(unittest.TestCase):
                        "libsodium23", "libcairo2", "libpango-1.0-0", "libpng16-16", "libx11-6"):
             self.assertIn(needed, names, depends)
         self.assertFalse([n for n in names if re.search(r"asan|ubsan|-dev$", n)], depends)
-        # Every dependency can be met from the Debian archive (as `apt install ./file.deb` does).
-        result = run(["apt-get", "install", "--simulate", "-qq", self.deb])
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # `apt install ./file.deb` on a system with nothing installed: apt, reading an empty
+        # package status, meets every dependency from the archive (lists of install-deps.sh).
+        with tempfile.NamedTemporaryFile(prefix="glider-dpkg-status-") as status:
+            result = subprocess.run(["apt-get", "install", "--simulate", "-qq", "-o",
+                                     "Dir::State::status=" + status.name, self.deb],
+                                    capture_output=True, text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr)
+        self.assertRegex(result.stdout, r"(?m)^Inst glider ")
+        self.assertRegex(result.stdout, r"(?m)^Inst libwebkit2gtk-4\.1-0 ")
 
     def test_installed_files_name_nothing_of_the_build(self):
         arch = multiarch()
