@@ -1,11 +1,13 @@
 # What `cmake --install` puts where (DESTDIR honoured): the program, the library with its
 # header and pkg-config file for host programs, the menu entry, icons, AppStream metadata,
 # the manual page and the package's documents.
-# The library goes to lib/<multiarch>/ whatever the prefix, as Debian lays libraries out.
-if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CMAKE_INSTALL_LIBDIR)
-  set(CMAKE_INSTALL_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}" CACHE PATH "Object code libraries (DIR)")
-endif()
 include(GNUInstallDirs)
+# Libraries go to lib/<multiarch>/ under any prefix, as Debian lays them out (GNUInstallDirs
+# does so only under /usr).
+set(GLIDER_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND GLIDER_LIBDIR STREQUAL "lib")
+  set(GLIDER_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 
 # The client version 3000 written with dots, the form the version file uses: 3.0.0.0.
 file(STRINGS ${PROJECT_SOURCE_DIR}/app/Settings.h GLIDER_VERSION REGEX "ClientVersion = [0-9]+")
@@ -18,7 +20,7 @@ set(GLIDER_MAINTAINER "Glider developers <glider@example.org>" CACHE STRING
 
 # A private folder: the name libconfig.so is taken in the library folder itself (Debian's
 # libconfig-dev), and the library has no soname to be found by.
-set(GLIDER_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/glider)
+set(GLIDER_LIBRARY_DIR ${GLIDER_LIBDIR}/glider)
 set(GLIDER_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/res/desktop)
 
 install(TARGETS glider RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -31,10 +33,10 @@ if(TARGET glider-ctl)
   set(GLIDER_CTL_MANUAL ${PROJECT_BINARY_DIR}/glider-ctl.1.gz)
 endif()
 install(FILES lib/start_glider.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glider)
-file(RELATIVE_PATH GLIDER_PC_TO_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+file(RELATIVE_PATH GLIDER_PC_TO_PREFIX /p/${GLIDER_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" GLIDER_PC_TO_PREFIX "${GLIDER_PC_TO_PREFIX}")
 configure_file(lib/glider-config.pc.in glider-config.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/glider-config.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/glider-config.pc DESTINATION ${GLIDER_LIBDIR}/pkgconfig)
 
 # The desktop's view of the program: application id "Thornmere", icon name "thornmere".
 install(FILES ${GLIDER_DESKTOP_DIR}/Thornmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

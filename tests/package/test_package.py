@@ -3,7 +3,6 @@ package unpacked into a fresh root. Checks its files, dependencies, desktop entr
 lintian's verdict, a host program built against the installed library, and that the
 installed program starts from its installed path against the simulator."""
 
-import functools
 import os
 import re
 import shutil
@@ -48,12 +47,25 @@ def multiarch():
     return check(["gcc", "-print-multiarch"]).strip()
 
 
-@functools.lru_cache(maxsize=None)
+_built = []  # the result of the one build, or the error it ended with
+
+
 def package():
     """Builds the package once: (path of the .deb, unpacked root, installed target names)."""
+    if not _built:
+        try:
+            _built.append(build_package())
+        except Exception as e:  # noqa: BLE001 - every test needing the package reports it
+            _built.append(e)
+    if isinstance(_built[0], Exception):
+        raise _built[0]
+    return _built[0]
+
+
+def build_package():
     configure = [CMAKE, "-S", ROOT, "-B", PACKAGE_BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                  "-DGLIDER_SANITIZE=OFF", "-DGLIDER_BUILD_TESTS=OFF", "-DGLIDER_BUILD_BENCH=OFF",
-                 "-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON",
+                 "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON",
                  "-DGLIDER_SIMULATOR=http://127.0.0.1:" + SIMULATOR_PORT]
     if LAUNCHER:
         configure += ["-DCMAKE_CXX_COMPILER_LAUNCHER=" + LAUNCHER, "-DCMAKE_C_COMPILER_LAUNCHER=" + LAUNCHER]
@@ -79,8 +91,8 @@ def package():
 
 
 def tearDownModule():
-    if package.cache_info().currsize:
-        shutil.rmtree(package()[1], ignore_errors=True)
+    if _built and not isinstance(_built[0], Exception):
+        shutil.rmtree(_built[0][1], ignore_errors=True)
 
 
 class PackageContents(unittest.TestCase):
