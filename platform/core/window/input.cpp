@@ -189,7 +189,9 @@ BOOL GetCursorPos(POINT* pt) {
 
 SHORT GetKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey >= 256) return 0;
-  return WindowManager::Get().keyDown[virtualKey] ? static_cast<SHORT>(0x8000) : 0;
+  WindowManager& m = WindowManager::Get();
+  bool button = virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON;
+  return (button ? m.keyDown[virtualKey] : m.keyState[virtualKey]) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {

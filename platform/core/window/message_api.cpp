@@ -30,6 +30,13 @@ HWND PaintCandidate() {
 
 enum class Take { Remove, Keep };
 
+// A handler asks for the keys as they were when its message was sent, not as they are now.
+void NoteKeyTaken(const MSG& m) {
+  bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  if ((down || m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam < 256)
+    WindowManager::Get().keyState[m.wParam] = down;
+}
+
 // Finds the next message for this thread in Windows' order: calls from other threads,
 // posted messages, quit, paint, timers. Returns false when there is none now.
 bool NextMessage(MSG* out, Take take, int* waitMs) {
@@ -40,7 +47,10 @@ bool NextMessage(MSG* out, Take take, int* waitMs) {
     q->woken = false;
     if (!q->posted.empty()) {
       *out = q->posted.front();
-      if (take == Take::Remove) q->posted.pop_front();
+      if (take == Take::Remove) {
+        q->posted.pop_front();
+        NoteKeyTaken(*out);
+      }
       return true;
     }
     if (q->quitPosted) {
