@@ -3,12 +3,16 @@
 // caption, the close button, and the keys it lets the page translate.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/FormThirdLogin.h"
+#include "platform/core/kernel/process_launcher.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_web.h"
@@ -216,20 +220,32 @@ TEST_F(ThirdLoginWindow, TheCaptionReadsTheSameWhateverThePageCallsItself) {
   });
 }
 
-TEST_F(ThirdLoginWindow, TheCloseButtonClosesItAndTellsTheLoginPageNothing) {
+TEST_F(ThirdLoginWindow, TheCloseButtonWmCloseAndTheCloseMessageCloseItAndTellTheLoginPageNothing) {
+  enum class Way { kCloseButton, kWmClose, kCloseThirdLogin };
   WithWindow([&] {
-    size_t loginLoads = 0;
-    HWND third = Window();
-    OnUi([&] { loginLoads = FindWebView(module->formLogin.view.m_hWnd)->Requests().size(); });
-    glider::headless::Click(At(786, 14));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(third); }));
-    OnUi([&] {
-      auto* login = FindWebView(module->formLogin.view.m_hWnd);
-      EXPECT_TRUE(login->Calls().empty());
-      EXPECT_EQ(login->Requests().size(), loginLoads);
-      EXPECT_TRUE(module->formLogin.thirdLogin.empty());
-      EXPECT_TRUE(IsWindowVisible(module->formLogin.GetHwnd()));
-    });
+    for (Way way : {Way::kCloseButton, Way::kWmClose, Way::kCloseThirdLogin}) {
+      SCOPED_TRACE(static_cast<int>(way));
+      HWND third = Window();
+      if (!IsWindow(third)) {
+        PostMessageW(module->formLogin.GetHwnd(), WM_OPEN_THIRD_LOGIN, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Window() != third && IsWindowVisible(Window()); }));
+        third = Window();
+        OnUi([&] { form = module->formThirdLogin; });
+      }
+      size_t loginLoads = 0;
+      OnUi([&] { loginLoads = FindWebView(module->formLogin.view.m_hWnd)->Requests().size(); });
+      if (way == Way::kCloseButton) glider::headless::Click(At(786, 14));
+      if (way == Way::kWmClose) PostMessageW(third, WM_CLOSE, 0, 0);
+      if (way == Way::kCloseThirdLogin) PostMessageW(third, WM_CLOSE_THIRD_LOGIN, 0, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(third); }));
+      OnUi([&] {
+        auto* login = FindWebView(module->formLogin.view.m_hWnd);
+        EXPECT_TRUE(login->Calls().empty());
+        EXPECT_EQ(login->Requests().size(), loginLoads);
+        EXPECT_TRUE(module->formLogin.thirdLogin.empty());
+        EXPECT_TRUE(IsWindowVisible(module->formLogin.GetHwnd()));
+      });
+    }
   });
 }
 
@@ -250,6 +266,38 @@ TEST_F(ThirdLoginWindow, TheRefreshButtonReloadsThePage) {
     OnUi([&] { EXPECT_EQ(FindWebView(form->view.m_hWnd)->Url(), kSocialUrl); });
     EXPECT_TRUE(IsWindow(Window()));
   });
+}
+
+TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreFirst) {
+  // An "iexplore" that cannot start, so the address is opened by itself next.
+  const std::filesystem::path bin = home.Root() / "bin";
+  std::filesystem::create_directories(bin);
+  glider::test::WriteText(bin / "iexplore", "#!/bin/sh\n");
+  std::filesystem::permissions(bin / "iexplore", std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  home.SetEnv("PATH", bin.string() + ":" + (path ? path : ""));
+  std::mutex mutex;
+  std::vector<glider::core::LaunchRequest> launches;
+  glider::core::SetProcessLauncherForTesting([&](const glider::core::LaunchRequest& r) {
+    std::lock_guard<std::mutex> lock(mutex);
+    launches.push_back(r);
+    return r.kind == glider::core::LaunchRequest::Kind::kProgram ? -1 : 4243;
+  });
+  WithWindow([&] {
+    OnUi([&] { FindWebView(form->view.m_hWnd)->OpenWindow(L"http://example.test/help"); });
+    ASSERT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return launches.size() == 2;
+    }));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(launches[0].kind, glider::core::LaunchRequest::Kind::kProgram);
+    EXPECT_EQ(launches[0].target, (bin / "iexplore").string());
+    EXPECT_EQ(launches[0].arguments, std::vector<std::string>{"http://example.test/help"});
+    EXPECT_EQ(launches[1].kind, glider::core::LaunchRequest::Kind::kAddress);
+    EXPECT_EQ(launches[1].target, "http://example.test/help");
+    EXPECT_TRUE(IsWindow(Window()));
+  });
+  glider::core::SetProcessLauncherForTesting(nullptr);
 }
 
 // What the view is offered to translate, by the module's message filter.

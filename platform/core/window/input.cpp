@@ -156,6 +156,12 @@ void DeliverIconic(HWND hwnd, bool iconic) {
   if (Window* w = WindowManager::Get().Find(hwnd)) SetIconic(*w, iconic);
 }
 
+void NoteKeyTaken(const MSG& m) {
+  bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  if ((down || m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam < 256)
+    WindowManager::Get().keyState[m.wParam] = down;
+}
+
 int SystemCursorId(HCURSOR cursor) {
   for (auto& c : kCursors)
     if (reinterpret_cast<HCURSOR>(&c) == cursor) return c.id;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/core/window/driver.h"
+#include "platform/core/window/input.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/core/window/window_ops.h"
@@ -29,13 +30,6 @@ HWND PaintCandidate() {
 }
 
 enum class Take { Remove, Keep };
-
-// A handler asks for the keys as they were when its message was sent, not as they are now.
-void NoteKeyTaken(const MSG& m) {
-  bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
-  if ((down || m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam < 256)
-    WindowManager::Get().keyState[m.wParam] = down;
-}
 
 // Finds the next message for this thread in Windows' order: calls from other threads,
 // posted messages, quit, paint, timers. Returns false when there is none now.
