@@ -71,15 +71,18 @@ class SocialLoginWindow(DesktopTestCase):
         self.assertTrue(login, "the login window did not come into view")
         self.login = login[0]
         self.assertTrue(wait_for(self.login_loads))
-        # The page's script runs once it has loaded: press until the window opens.
-        def opened():
-            social = [w for w, i in self.windows().items() if (i["width"], i["height"]) == (800, 600)]
-            if not social:
-                run(["xdotool", "mousemove", str(self.login["x"] + QQ_BUTTON[0]),
-                     str(self.login["y"] + QQ_BUTTON[1]), "click", "1"])
-            return social and social[0]
+        # The page's script may still be starting when the window shows: press again only
+        # when a press opened nothing (a second window would replace the first).
+        def social_windows():
+            return [w for w, i in self.windows().items() if (i["width"], i["height"]) == (800, 600)]
 
-        self.social = wait_for(opened, timeout=20, interval=0.5)
+        for _ in range(3):
+            run(["xdotool", "mousemove", str(self.login["x"] + QQ_BUTTON[0]), str(self.login["y"] + QQ_BUTTON[1]),
+                 "click", "1"])
+            found = wait_for(social_windows, timeout=10)
+            if found:
+                break
+        self.social = found and found[0]
         self.assertTrue(self.social, "the social login window did not open")
         return window_info(self.social)
 
@@ -183,7 +186,7 @@ class SocialLoginWindow(DesktopTestCase):
                 run(["xdotool", "mousemove", *confirm, "click", "1"])
             return self.records("WebSuperCall")
 
-        self.assertTrue(wait_for(completed, timeout=20, interval=0.5), "the login page was not told")
+        self.assertTrue(wait_for(completed, timeout=20, interval=1.0), "the login page was not told")
         self.assertTrue(wait_for(lambda: self.social not in client_windows(visible=True)))
         game = wait_for(lambda: [r for r in self.sim.log() if r["path"] == "/game/play.php"], timeout=20)
         self.assertTrue(game, "the game was not entered")
