@@ -144,22 +144,29 @@ class SocialLoginWindow(DesktopTestCase):
         self.assertTrue(wait_for(lambda: (window_info(self.social)["x"], window_info(self.social)["y"])
                                  == (x0 - 150, y0 - 100)), window_info(self.social))
 
-        # The bottom-right corner resizes it; the frame and the page follow the next move.
-        resized = self.drag((w - 2, h - 2), (100, 50),
-                            lambda: (window_info(self.social)["width"], window_info(self.social)["height"]) == (900, 650))
-        self.assertTrue(resized, window_info(self.social))
-        run(["xdotool", "mousemove", *self.at(300, 15)])
-        info = window_info(self.social)
-        x0, y0, w, h = info["x"], info["y"], 900, 650
+        # The bottom-right corner resizes it, larger and then smaller than it was; the frame
+        # and the page follow the next move.
+        bottom_metal = frame["bottom border"][1]
+        for size in ((900, 650), (700, 500)):
+            now = window_info(self.social)
+            offset = (size[0] - now["width"], size[1] - now["height"])
+            resized = self.drag((now["width"] - 2, now["height"] - 2), offset,
+                                lambda: (window_info(self.social)["width"], window_info(self.social)["height"]) == size)
+            self.assertTrue(resized, (size, window_info(self.social)))
+            info = window_info(self.social)
+            x0, y0, w, h = info["x"], info["y"], size[0], size[1]
+            moves = iter(range(1000))
 
-        def relaid():
-            path = screenshot("social-window-resized")
-            ok = (near(pixel(path, x0 + w - 2, y0 + 300), metal) and near(pixel(path, x0 + 400, y0 + h - 1),
-                                                                             frame["bottom border"][1])
-                  and near(pixel(path, x0 + w - 30, y0 + h - 30), PAGE_BACKGROUND))
-            return path if ok else None
+            def relaid():
+                # A move the window manager's drag may still have taken is made again.
+                run(["xdotool", "mousemove", str(x0 + 300 + next(moves) % 2), str(y0 + 15)])
+                path = screenshot("social-window-%dx%d" % size)
+                ok = (near(pixel(path, x0 + w - 2, y0 + 300), metal)
+                      and near(pixel(path, x0 + 400, y0 + h - 1), bottom_metal)
+                      and near(pixel(path, x0 + w - 30, y0 + h - 30), PAGE_BACKGROUND))
+                return path if ok else None
 
-        self.assertTrue(wait_for(relaid, timeout=10, interval=0.3), "the frame or the page did not follow the size")
+            self.assertTrue(wait_for(relaid, timeout=10, interval=0.3), ("the frame or the page did not follow", size))
 
         # Text selected in the page is copied with Ctrl+C.
         run(["xdotool", "mousemove", *self.at(VIEW[0] + HEADING[0], VIEW[1] + HEADING[1]),
