@@ -45,6 +45,13 @@ bool InRegion(HWND h, int x, int y) {
   return w && w->region && PtInRegion(w->region, x, y);
 }
 
+// The colour of a pixel of the window as drawn, 0x00RRGGBB.
+uint32_t PixelAt(HWND h, int x, int y) {
+  glider::core::Window* w = glider::core::WindowManager::Get().Find(h);
+  if (!w || x >= w->pixels.width || y >= w->pixels.height) return 0xFFFFFFFFu;
+  return w->pixels.pixels[static_cast<size_t>(y) * w->pixels.width + x] & 0x00FFFFFFu;
+}
+
 // The window's region reaches one pixel past the client area, as the form builds it.
 bool RegionFits(HWND h, int width, int height) {
   glider::core::Window* w = glider::core::WindowManager::Get().Find(h);
@@ -91,6 +98,7 @@ class ThirdLoginWindow : public testing::Test {
 };
 
 TEST_F(ThirdLoginWindow, FrameIsLaidOutAt800By600AndFollowsAResizeAtTheNextPointerMove) {
+  uint32_t metal = 0;
   WithWindow([&] {
     OnUi([&] {
       RECT r{};
@@ -136,7 +144,10 @@ TEST_F(ThirdLoginWindow, FrameIsLaidOutAt800By600AndFollowsAResizeAtTheNextPoint
       EXPECT_EQ(style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_MAXIMIZEBOX), 0u);
       EXPECT_EQ(style & (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX), WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
 
+      metal = PixelAt(Window(), 798, 300);  // the right border's outer column
+      EXPECT_NE(metal, PixelAt(Window(), 799, 300));
       SetWindowPos(Window(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
+      UpdateWindow(Window());  // painted for the new size before the pointer moves
       // The region follows the size at once; the children wait for the pointer.
       EXPECT_TRUE(RegionFits(Window(), 1000, 700));
       EXPECT_FALSE(InRegion(Window(), 0, 0));
@@ -153,6 +164,8 @@ TEST_F(ThirdLoginWindow, FrameIsLaidOutAt800By600AndFollowsAResizeAtTheNextPoint
       EXPECT_EQ(form->bottomBorder.bounds.top, 698);
       EXPECT_EQ(form->rightBorder.bounds.left, 998);
     });
+    // The frame is painted again where it now lies.
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(Window(), 998, 300) == metal; }));
   });
 }
 
