@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   dpkg-dev file lintian desktop-file-utils appstream \
   libcurl4-openssl-dev libjsoncpp-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth openbox xcompmgr xdotool x11-utils trayer imagemagick fonts-wqy-zenhei fonts-dejavu-core curl >/dev/null
+  xvfb xauth openbox xcompmgr xdotool xclip x11-utils trayer imagemagick fonts-wqy-zenhei fonts-dejavu-core curl >/dev/null
