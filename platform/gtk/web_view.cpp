@@ -10,6 +10,7 @@
 #include "platform/core/text/utf.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/exdisp.h"
+#include "platform/gtk/engine_wait.h"
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/web_data.h"
@@ -155,8 +156,8 @@ class WebView final : public core::WebEngine {
  private:
   WebKitWebView* Web() const { return WEBKIT_WEB_VIEW(view_); }
 
-  // Evaluates script in the page and waits for its answer (or the deadline) while the
-  // main context runs. The page can be blocked inside `create`: no call then.
+  // Evaluates script in the page and waits for its answer (or the deadline); input held
+  // meanwhile. The page can be blocked inside `create`: no call then.
   bool Evaluate(const std::string& script, bool* boolResult) {
     if (blocked_) return false;
     struct Pending {
@@ -184,16 +185,7 @@ class WebView final : public core::WebEngine {
           if (p->abandoned) delete p;
         },
         pending);
-    bool timedOut = false;
-    guint timer = g_timeout_add(
-        kPageCallDeadlineMs,
-        +[](gpointer flag) -> gboolean {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &timedOut);
-    while (!pending->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-    if (!timedOut) g_source_remove(timer);
+    WaitOnEngine(pending->done, kPageCallDeadlineMs);
     bool ok = pending->done && pending->ok;
     if (boolResult) *boolResult = pending->value;
     if (pending->done) {

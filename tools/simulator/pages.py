@@ -17,10 +17,12 @@ button, a.button { font-size: 14px; padding: 4px 12px; margin: 4px 4px 4px 0; co
 """
 
 # Shared by every page: a page function or bridge call is recorded by a GET of /record,
-# and `done` runs once that request has finished (or failed), never before.
+# and `done` runs once that request has finished (or failed), never before. "seq" numbers
+# the records in the order the page made them (requests may arrive in another order).
 RECORD_JS = r"""
+var gliderSeq = 0;
 function gliderRecord(fn, args, done) {
-  var q = "fn=" + encodeURIComponent(fn) + "&n=" + args.length;
+  var q = "fn=" + encodeURIComponent(fn) + "&n=" + args.length + "&seq=" + (++gliderSeq);
   var names = ["a", "b", "c", "d"];
   for (var i = 0; i < args.length && i < names.length; i++) {
     q += "&" + names[i] + "=" + encodeURIComponent(String(args[i]));
@@ -133,6 +135,16 @@ function jjssyyllUp(x, y) { gliderRecord("jjssyyllUp", Array.prototype.slice.cal
 window["7A0E52B9C61F03E8A4D7B250C9E1"] = function (a, b) {
   gliderRecord("7A0E52B9C61F03E8A4D7B250C9E1", Array.prototype.slice.call(arguments));
 };
+// The game's own mouse handling sees the buttons the client lets through.
+["mousedown", "mouseup"].forEach(function (type) {
+  document.addEventListener(type, function (e) { gliderRecord(type, [e.button]); });
+});
+// Tells the platform the game has loaded (its functions are defined by then).
+window.addEventListener("load", function () {
+  var x = new XMLHttpRequest();
+  x.open("GET", "/game/ready.php", true);
+  x.send();
+});
 """
     return page(GAME_TITLE + server, body, script)
 
