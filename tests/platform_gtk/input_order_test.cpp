@@ -71,8 +71,8 @@ TEST(InputDuringPageCall, ReachesTheFiltersAfterTheCallInOrder) {
   ASSERT_TRUE(AtlAxWinInit());
   HWND top = CreateWindowExW(0, L"InputOrderTop", L"input-order", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
                              nullptr, nullptr);
-  HWND view = CreateWindowExW(0, CAxWindowClassName, kPage, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, top, nullptr,
-                              nullptr, nullptr);
+  HWND view = CreateWindowExW(0, CAxWindowClassName, kPage, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, top,
+                              nullptr, nullptr, nullptr);
   ShowWindow(top, SW_SHOW);
   Recorder recorder;
   recorder.view = view;
