@@ -22,6 +22,10 @@ void DeliverCloseRequest(HWND hwnd);
 // The desktop minimised or restored a window (taskbar).
 void DeliverIconic(HWND hwnd, bool iconic);
 
+// Another process posted a message to a top-level window of ours: queued when the window
+// allows it from other processes, dropped otherwise. Called on any thread.
+void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // System cursor id of an HCURSOR from LoadCursorW, 0 for none.
 int SystemCursorId(HCURSOR cursor);
 
