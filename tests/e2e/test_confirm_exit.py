@@ -4,6 +4,8 @@ game); any other message another process posts to the client's windows changes n
 without a client the command says so at once."""
 
 import os
+import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -140,6 +142,19 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         shown = client_windows(visible=True)
         self.assertEqual(sorted(shown), sorted(windows))
         self.assertTrue(all((window_info(w)["width"], window_info(w)["height"]) == LOGIN_SIZE for w in shown))
+        self.answer(box, "alt+y")
+        self.assert_ends_with_zero(client)
+
+    def test_the_shared_library_build_is_asked_too(self):
+        # The host keeps config.ini beside itself: run a copy from the test's home.
+        host = os.path.join(self.home, "glider-host")
+        shutil.copy(os.path.join(BUILD, "tools", "glider-host"), host)
+        client = subprocess.Popen([host, os.path.join(BUILD, "libconfig.so")], env=self.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.procs.append(client)
+        self.assertTrue(wait_for(lambda: len(client_windows(visible=True)) >= 2, timeout=30),
+                        "the library's login window did not come into view")
+        box = self.ask("confirm-exit-library")
         self.answer(box, "alt+y")
         self.assert_ends_with_zero(client)
 
