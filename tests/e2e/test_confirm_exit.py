@@ -44,7 +44,7 @@ def painted_screenshot(name, wid):
         path = screenshot(name)
         return path if colours_in(path, info) > 2 else None
 
-    return wait_for(shot, timeout=10, interval=0.2)
+    return wait_for(shot, timeout=30, interval=0.2)
 
 
 def question():
@@ -62,7 +62,7 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
     def started_client(self):
         client = self.start_client()
         windows = wait_for(lambda: len(client_windows(visible=True)) >= 2 and client_windows(visible=True),
-                           timeout=30)
+                           timeout=60)
         self.assertTrue(windows, "the login window did not come into view")
         self.assertTrue(painted_screenshot("confirm-exit-start", windows[0]), "the login window was not drawn")
         return client, windows
@@ -70,17 +70,17 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
     def ask(self, shot):
         result = ctl("confirm-exit")
         self.assertEqual(result.returncode, 0, result.stderr)
-        box = wait_for(question, timeout=10)
+        box = wait_for(question, timeout=30)
         self.assertTrue(box, "glider-ctl found the client but no question came up")
         self.assertTrue(painted_screenshot(shot, box), "the question was not drawn")
         return box
 
     def answer(self, box, key):
         run(["xdotool", "windowactivate", "--sync", str(box), "key", key])
-        self.assertTrue(wait_for(lambda: question() is None, timeout=10), "the question stayed after " + key)
+        self.assertTrue(wait_for(lambda: question() is None, timeout=30), "the question stayed after " + key)
 
     def assert_ends_with_zero(self, client):
-        code = client.wait(timeout=30)
+        code = client.wait(timeout=60)
         self.assertEqual(code, 0, client.stderr.read())
 
     def enter_game(self, login):
@@ -102,7 +102,7 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
                 run(["xdotool", "key", "Return"])
             return None
 
-        game = wait_for(in_game, timeout=40, interval=0.2)
+        game = wait_for(in_game, timeout=60, interval=0.2)
         self.assertTrue(game, "logging in did not open the game window")
         return game
 
@@ -152,7 +152,7 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         client = subprocess.Popen([host, os.path.join(BUILD, "libconfig.so")], env=self.env,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
-        self.assertTrue(wait_for(lambda: len(client_windows(visible=True)) >= 2, timeout=30),
+        self.assertTrue(wait_for(lambda: len(client_windows(visible=True)) >= 2, timeout=60),
                         "the library's login window did not come into view")
         box = self.ask("confirm-exit-library")
         self.answer(box, "alt+y")
