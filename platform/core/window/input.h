@@ -1,7 +1,7 @@
 // What drivers report about native input and native window changes.
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/winuser.h"
 
 namespace glider::core {
 
@@ -25,6 +25,10 @@ void DeliverIconic(HWND hwnd, bool iconic);
 // Another process posted a message to a top-level window of ours: queued when the window
 // allows it from other processes, dropped otherwise. Called on any thread.
 void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A keyboard message is being handled (taken from a queue, or offered to the message
+// filters on its way to an embedded view): GetKeyState answers as of it from now on.
+void NoteKeyTaken(const MSG& msg);
 
 // System cursor id of an HCURSOR from LoadCursorW, 0 for none.
 int SystemCursorId(HCURSOR cursor);
