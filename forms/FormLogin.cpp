@@ -17,6 +17,8 @@ CFormLogin::~CFormLogin() = default;
 bool CFormLogin::Init() {
   CGlobalModule& m = Module();
   Create(m.windowClass, m.title, m.hInstance, m.formBack.GetHwnd());
+  // An installer asks the running client to quit; nothing else is taken from outside.
+  ChangeWindowMessageFilterEx(window, WM_CONFIRM_EXIT, MSGFLT_ALLOW, nullptr);
   InitSkin();
   view.CreateBrowser(L"about:blank", window, RECT{-100, -100, -50, -50});
   Subscribe(view.notify, this, &CFormLogin::OnWebNotify);

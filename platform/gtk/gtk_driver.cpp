@@ -12,6 +12,7 @@
 #include "platform/gtk/engine_wait.h"
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
+#include "platform/gtk/other_processes.h"
 #include "platform/gtk/web_view.h"
 
 namespace glider::gtk {
@@ -117,6 +118,17 @@ class GtkDriver : public core::Driver {
     bool deleted = false;
     OnUiThread([&] { deleted = DeleteWebDataEntry(sourceUrl); });
     return deleted;
+  }
+
+  std::vector<uint32_t> FindOtherProcessWindows(const wchar_t* cls, const wchar_t* title) override {
+    std::vector<uint32_t> ids;
+    OnUiThread([&] { ids = gtk::FindOtherProcessWindows(cls, title); });
+    return ids;
+  }
+  bool PostToOtherProcess(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) override {
+    bool posted = false;
+    OnUiThread([&] { posted = gtk::PostToOtherProcess(id, msg, wParam, lParam); });
+    return posted;
   }
 
   RECT WorkArea() override {
@@ -235,6 +247,7 @@ void Install(const char* programName) {
   }
   InstallInputHold();
   core::InstallDriver(std::make_unique<GtkDriver>());
+  ListenToOtherProcesses();
 }
 
 }  // namespace glider::gtk

@@ -6,6 +6,7 @@
 #include "platform/core/window/input.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/gtk/input_map.h"
+#include "platform/gtk/other_processes.h"
 #include "platform/gtk/web_view.h"
 
 // A GtkFixed without a minimum size. GTK turns a toplevel's minimum size into the
@@ -270,6 +271,7 @@ void CreateNative(core::Window& w) {
   if (GdkWindow* gdk = gtk_widget_get_window(n->window))
     gdk_window_move_resize(gdk, w.rect.left, w.rect.top, std::max(1, w.Width()), std::max(1, w.Height()));
   w.driverData = n;
+  PublishWindow(w);
 }
 
 void DestroyNative(core::Window& w) {

@@ -164,6 +164,45 @@ int HeadlessDriver::NativeActivations() {
   return activations_;
 }
 
+std::vector<uint32_t> HeadlessDriver::FindOtherProcessWindows(const wchar_t* cls, const wchar_t* title) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<uint32_t> ids;
+  for (const OtherProcessWindow& w : others_)
+    if ((!cls || w.cls == cls) && (!title || w.title == title)) ids.push_back(w.id);
+  return ids;
+}
+
+bool HeadlessDriver::PostToOtherProcess(uint32_t id, UINT msg, WPARAM, LPARAM) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (OtherProcessWindow& w : others_)
+    if (w.id == id) {
+      w.posted.push_back(msg);
+      return true;
+    }
+  return false;
+}
+
+void HeadlessDriver::AddOtherProcessWindow(uint32_t id, std::wstring cls, std::wstring title) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  others_.push_back(OtherProcessWindow{id, std::move(cls), std::move(title), {}});
+}
+
+void HeadlessDriver::RemoveOtherProcessWindow(uint32_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(others_, [&](const OtherProcessWindow& w) { return w.id == id; });
+}
+
+std::vector<UINT> HeadlessDriver::PostedToOtherProcess(uint32_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const OtherProcessWindow& w : others_)
+    if (w.id == id) return w.posted;
+  return {};
+}
+
+void PostFromOtherProcess(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+  core::DeliverPostFromOtherProcess(target, message, wParam, lParam);
+}
+
 void RunOnUi(const std::function<void()>& fn) {
   auto ui = core::UiQueue();
   if (!ui) ui = core::CurrentQueue();

@@ -2,6 +2,7 @@
 // click and type at screen points, set the work area and read where windows are.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,14 @@ struct MessageBoxRecord {
   std::wstring caption;
   UINT type = 0;
   int answer = 0;
+};
+
+// A top-level window of another (pretended) process, and what was posted to it.
+struct OtherProcessWindow {
+  uint32_t id = 0;
+  std::wstring cls;
+  std::wstring title;
+  std::vector<UINT> posted;
 };
 
 struct SystemLoopRecord {
@@ -39,6 +48,8 @@ class HeadlessDriver : public core::Driver {
   std::unique_ptr<core::WebEngine> CreateWebEngine(core::Window& w, core::WebEngineHost& host) override;
   std::vector<std::wstring> UrlCacheEntries() override;
   bool DeleteUrlCacheEntry(const std::wstring& sourceUrl) override;
+  std::vector<uint32_t> FindOtherProcessWindows(const wchar_t* cls, const wchar_t* title) override;
+  bool PostToOtherProcess(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   // Test side; callable from any thread.
   void SetWorkArea(const RECT& r);
@@ -55,6 +66,10 @@ class HeadlessDriver : public core::Driver {
   // The engines' stored data as the URL cache lists it.
   void SetUrlCache(std::vector<std::wstring> entries);
   std::vector<std::wstring> UrlCache();
+  // Windows of other processes, front first; removing one makes posts to it fail.
+  void AddOtherProcessWindow(uint32_t id, std::wstring cls, std::wstring title);
+  void RemoveOtherProcessWindow(uint32_t id);
+  std::vector<UINT> PostedToOtherProcess(uint32_t id);
 
  private:
   std::mutex mutex_;
@@ -67,6 +82,7 @@ class HeadlessDriver : public core::Driver {
   int cursor_ = 0;
   int activations_ = 0;
   std::vector<std::wstring> urlCache_;
+  std::vector<OtherProcessWindow> others_;
 };
 
 // Installs the headless driver for the process (test mains call this once).
@@ -84,6 +100,8 @@ void Click(POINT screen);
 void DoubleClick(POINT screen);
 void PointerLeave();
 void Key(HWND target, int virtualKey, bool down);
+// Another process posts a message to a top-level window of ours.
+void PostFromOtherProcess(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Waits until cond holds (checked on the user-interface thread) or the deadline passes.
 // Call it from a thread other than the user-interface thread.

@@ -12,6 +12,7 @@
 #include "tests/support/client_fixture.h"
 
 using glider::headless::Driver;
+using glider::headless::PostFromOtherProcess;
 using glider::headless::WaitUntil;
 using glider::test::MakeModule;
 using glider::test::OnUi;
@@ -197,6 +198,43 @@ TEST_F(RoutingFlow, ConfirmExitAnsweredNoChangesNothingAndYesEndsEvenDuringAGame
 
     PostMessageW(w.login, WM_CONFIRM_EXIT, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    Driver().AnswerMessageBox(IDYES);
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(RoutingFlow, AnotherProcessCanOnlyAskTheLoginWindowWhetherToQuit) {
+  int code = RunClient(*module, [&] {
+    ASSERT_TRUE(Started());
+    Windows w = Read(*module);
+    const size_t boxesBefore = Driver().MessageBoxes().size();
+    const UINT refused[] = {WM_ENTER_GAME,       WM_EXIT_APP,      WM_TRAY_NOTIFY, WM_OPEN_THIRD_LOGIN,
+                            WM_CLOSE_THIRD_LOGIN, WM_THIRD_LOGIN_DONE, WM_CACHE_CLEARED, WM_CONFIRM_EXIT - 1,
+                            WM_CONFIRM_EXIT + 0x10000, WM_CLOSE, WM_DESTROY, WM_QUIT, WM_SYSCOMMAND, WM_NULL};
+    for (UINT message : refused) PostFromOtherProcess(w.login, message, SC_CLOSE, 0);
+    PostFromOtherProcess(w.back, WM_CONFIRM_EXIT);
+    // The question is queued after all of them: any that had come in would have acted first.
+    PostFromOtherProcess(w.login, WM_CONFIRM_EXIT);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    EXPECT_EQ(Driver().MessageBoxes().size(), boxesBefore + 1);
+    EXPECT_EQ(Driver().MessageBoxes().back().owner, w.login);
+    OnUi([&] {
+      EXPECT_TRUE(IsWindow(w.login));
+      EXPECT_TRUE(IsWindow(w.back));
+      EXPECT_EQ(module->formGame, nullptr);
+      EXPECT_EQ(module->formThirdLogin, nullptr);
+    });
+    Driver().AnswerMessageBox(IDNO);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 0; }));
+
+    // In a game only the hidden login window answers.
+    PostMessageW(w.login, WM_ENTER_GAME, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return module->formGame != nullptr; }));
+    PostFromOtherProcess(Read(*module).game, WM_CONFIRM_EXIT);
+    PostFromOtherProcess(w.login, WM_CONFIRM_EXIT);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    EXPECT_EQ(Driver().MessageBoxes().size(), boxesBefore + 2);
+    EXPECT_FALSE(Visible(w.login));
     Driver().AnswerMessageBox(IDYES);
   });
   EXPECT_EQ(code, 0);

@@ -1,6 +1,7 @@
 // The driver interface: everything that needs a screen or a person.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ class Driver {
   // thread; a driver that needs its own thread for them goes there.
   virtual std::vector<std::wstring> UrlCacheEntries() { return {}; }
   virtual bool DeleteUrlCacheEntry(const std::wstring& sourceUrl) { return false; }
+
+  // Top-level windows of other processes on this desktop with the class and title (null:
+  // any), front first, as ids (non-zero, 32 bits). Called on any thread.
+  virtual std::vector<uint32_t> FindOtherProcessWindows(const wchar_t* cls, const wchar_t* title) { return {}; }
+  // Posts to a window of another process; false when it is gone. Called on any thread.
+  virtual bool PostToOtherProcess(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
 };
 
 // The process has one driver, installed by the program, the library or the test main.

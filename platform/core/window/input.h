@@ -22,6 +22,10 @@ void DeliverCloseRequest(HWND hwnd);
 // The desktop minimised or restored a window (taskbar).
 void DeliverIconic(HWND hwnd, bool iconic);
 
+// Another process posted a message to a top-level window of ours: queued when the window
+// allows it from other processes, dropped otherwise. Called on any thread.
+void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // A keyboard message is being handled (taken from a queue, or offered to the message
 // filters on its way to an embedded view): GetKeyState answers as of it from now on.
 void NoteKeyTaken(const MSG& msg);

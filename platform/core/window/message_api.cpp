@@ -99,7 +99,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowManager& m = WindowManager::Get();
     std::lock_guard<std::recursive_mutex> lock(m.mutex);
     Window* w = m.Find(hwnd);
-    if (!w) return FALSE;
+    if (!w) return PostToOtherProcessWindow(hwnd, msg, wParam, lParam);
     queue = w->queue;
   }
   Post(*queue, MakeMsg(hwnd, msg, wParam, lParam));

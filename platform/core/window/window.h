@@ -55,6 +55,8 @@ struct Window {
   std::shared_ptr<ThreadQueue> queue;
   LONG_PTR userData = 0;
   HINSTANCE instance = nullptr;
+  // Messages that other processes may post to the window (ChangeWindowMessageFilterEx).
+  std::vector<UINT> allowedFromOtherProcesses;
 
   // Painting.
   bool needsPaint = false;

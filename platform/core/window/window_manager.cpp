@@ -17,10 +17,16 @@ void PixelBuffer::Resize(int w, int h) {
 }
 
 namespace {
-std::unique_ptr<Driver> gDriver;
+// Lives for the whole process, like the window manager: windows that outlive the message
+// loop (a game window when the player quits from outside) are destroyed by static
+// destructors, after any driver held in a static object would be gone.
+Driver* gDriver = nullptr;
 }  // namespace
 
-void InstallDriver(std::unique_ptr<Driver> driver) { gDriver = std::move(driver); }
+void InstallDriver(std::unique_ptr<Driver> driver) {
+  delete gDriver;
+  gDriver = driver.release();
+}
 Driver& GetDriver() { return *gDriver; }
 bool HasDriver() { return gDriver != nullptr; }
 

@@ -20,4 +20,7 @@ void ReleaseWindowResources(Window& w);
 HDC AcquireWindowDC(Window& w, const RECT* clip);
 void ReleaseWindowDC(HDC dc);
 
+// Posts to a window of another process through the driver; FALSE for any other handle.
+BOOL PostToOtherProcessWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 }  // namespace glider::core

@@ -362,6 +362,24 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
+// Windows of other processes. FindWindowW and FindWindowExW (top-level windows only, no
+// parent) search this process's windows first, then those of other processes on the
+// same desktop; a null class or title matches any, class and title match exactly.
+// PostMessageW reaches a window of another process with wParam and lParam cut to 32
+// bits. Unlike Windows, a message from another process is dropped unless the window
+// allows it through ChangeWindowMessageFilterEx.
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
+constexpr DWORD MSGFLT_RESET = 0;
+constexpr DWORD MSGFLT_ALLOW = 1;
+constexpr DWORD MSGFLT_DISALLOW = 2;
+struct CHANGEFILTERSTRUCT {
+  DWORD cbSize;
+  DWORD ExtStatus;
+};
+// Only for windows of this process; MSGFLT_RESET forgets every message allowed before.
+BOOL ChangeWindowMessageFilterEx(HWND hwnd, UINT message, DWORD action, CHANGEFILTERSTRUCT* status);
+
 // Painting.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
