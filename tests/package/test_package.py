@@ -262,7 +262,9 @@ class InstalledProgramRuns(DesktopTestCase):
     with_window_manager = False
 
     def test_installed_glider_shows_the_login_window_from_its_installed_path(self):
-        _, root, _ = package()
+        deb, root, targets = package()
+        if "glider-ctl" not in targets:
+            self.fail("glider-ctl is not installed: the removal cannot ask the client")
         sim = Simulator("--port", SIMULATOR_PORT)
         self.addCleanup(sim.stop)
         program = os.path.join(root, "usr", "bin", "glider")
@@ -288,6 +290,19 @@ class InstalledProgramRuns(DesktopTestCase):
         with open(sim.log_path, encoding="utf-8") as f:
             self.assertIn("/controller/client.php", f.read())
         self.assertIsNone(client.poll())
+
+        # Removing the package asks the running client, through the installed glider-ctl,
+        # whether to quit (the question's caption is "提示").
+        control = os.path.join(self.home, "control")
+        check(["dpkg-deb", "-e", deb, control])
+        env = dict(self.env, PATH=os.path.join(root, "usr", "bin") + ":/usr/bin:/bin")
+        removal = subprocess.run([os.path.join(control, "prerm"), "remove"], env=env, capture_output=True,
+                                 text=True, timeout=60)
+        self.assertEqual(removal.returncode, 0, removal.stderr)
+        question = wait_for(lambda: run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"]).stdout.split(),
+                            timeout=30)
+        self.assertTrue(question, "the removal did not ask the running client")
+        screenshot("installed-removal-question")
 
 
 if __name__ == "__main__":
