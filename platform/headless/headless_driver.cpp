@@ -5,6 +5,7 @@
 
 #include "platform/core/window/input.h"
 #include "platform/core/window/message_queue.h"
+#include "platform/core/window/tray.h"
 #include "platform/headless/headless_web.h"
 
 namespace glider::headless {
@@ -159,6 +160,38 @@ std::vector<std::wstring> HeadlessDriver::UrlCache() {
   return urlCache_;
 }
 
+bool HeadlessDriver::AddTrayIcon(const core::TrayIcon& icon) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!trayAvailable_) return false;
+  trayIcons_.push_back(icon);
+  return true;
+}
+
+bool HeadlessDriver::ModifyTrayIcon(const core::TrayIcon& icon) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& shown : trayIcons_)
+    if (shown.owner == icon.owner && shown.id == icon.id) {
+      shown = icon;
+      return true;
+    }
+  return false;
+}
+
+void HeadlessDriver::RemoveTrayIcon(HWND owner, UINT id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(trayIcons_, [&](const core::TrayIcon& i) { return i.owner == owner && i.id == id; });
+}
+
+void HeadlessDriver::SetTrayAvailable(bool available) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trayAvailable_ = available;
+}
+
+std::vector<core::TrayIcon> HeadlessDriver::TrayIcons() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trayIcons_;
+}
+
 int HeadlessDriver::NativeActivations() {
   std::lock_guard<std::mutex> lock(mutex_);
   return activations_;
@@ -201,6 +234,12 @@ void DoubleClick(POINT screen) {
 
 void PointerLeave() {
   RunOnUi([] { core::DeliverPointerLeft(); });
+}
+
+bool ClickTrayIcon(HWND owner, UINT id, UINT mouseMessage, POINT screen) {
+  bool delivered = false;
+  RunOnUi([&] { delivered = core::DeliverTrayClick(owner, id, mouseMessage, screen); });
+  return delivered;
 }
 
 void Key(HWND target, int virtualKey, bool down) {

@@ -38,6 +38,9 @@ class HeadlessDriver : public core::Driver {
   void WindowActivated(core::Window& w) override;
   std::unique_ptr<core::WebEngine> CreateWebEngine(core::Window& w, core::WebEngineHost& host) override;
   std::vector<std::wstring> UrlCacheEntries() override;
+  bool AddTrayIcon(const core::TrayIcon& icon) override;
+  bool ModifyTrayIcon(const core::TrayIcon& icon) override;
+  void RemoveTrayIcon(HWND owner, UINT id) override;
   bool DeleteUrlCacheEntry(const std::wstring& sourceUrl) override;
 
   // Test side; callable from any thread.
@@ -55,6 +58,10 @@ class HeadlessDriver : public core::Driver {
   // The engines' stored data as the URL cache lists it.
   void SetUrlCache(std::vector<std::wstring> entries);
   std::vector<std::wstring> UrlCache();
+  // A desktop without a tray: NIM_ADD fails while this is false (true at first).
+  void SetTrayAvailable(bool available);
+  // The icons shown now, in the order they were added.
+  std::vector<core::TrayIcon> TrayIcons();
 
  private:
   std::mutex mutex_;
@@ -67,6 +74,8 @@ class HeadlessDriver : public core::Driver {
   int cursor_ = 0;
   int activations_ = 0;
   std::vector<std::wstring> urlCache_;
+  bool trayAvailable_ = true;
+  std::vector<core::TrayIcon> trayIcons_;
 };
 
 // Installs the headless driver for the process (test mains call this once).
@@ -83,6 +92,9 @@ void MouseUp(POINT screen, UINT message = 0x0202);
 void Click(POINT screen);
 void DoubleClick(POINT screen);
 void PointerLeave();
+// A click on a tray icon (WM_LBUTTONUP, WM_LBUTTONDBLCLK or WM_RBUTTONUP) at a screen point,
+// as the desktop reports it; false when no such icon is shown.
+bool ClickTrayIcon(HWND owner, UINT id, UINT mouseMessage, POINT screen = {});
 void Key(HWND target, int virtualKey, bool down);
 
 // Waits until cond holds (checked on the user-interface thread) or the deadline passes.
