@@ -11,6 +11,7 @@
 #include "platform/core/window/window_manager.h"
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
+#include "platform/gtk/popup_menu.h"
 #include "platform/gtk/tray_icons.h"
 #include "platform/gtk/web_view.h"
 
@@ -181,6 +182,8 @@ class GtkDriver : public core::Driver {
     // Closed without a button: the safe answer.
     return yesNo ? IDNO : IDOK;
   }
+
+  UINT PopupMenu(const core::PopupMenuRequest& request) override { return ShowPopupMenu(request); }
 
   void Wait(core::ThreadQueue& queue, int timeoutMs) override {
     if (queue.thread != uiThread_) {

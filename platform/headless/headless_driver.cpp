@@ -94,6 +94,58 @@ bool HeadlessDriver::AnswerMessageBox(int answer) {
   return true;
 }
 
+void HeadlessDriver::SetPopupMenuAnswerer(std::function<UINT(const core::PopupMenuRequest&)> answerer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  menuAnswerer_ = std::move(answerer);
+}
+
+UINT HeadlessDriver::PopupMenu(const core::PopupMenuRequest& request) {
+  size_t index;
+  std::function<UINT(const core::PopupMenuRequest&)> answerer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answerer = menuAnswerer_;
+    // A menu the answerer takes is never open for AnswerPopupMenu.
+    menus_.push_back(PopupMenuRecord{request.owner, request.screen, request.flags, request.entries,
+                                     static_cast<bool>(answerer), 0});
+    index = menus_.size() - 1;
+  }
+  if (answerer) {
+    UINT chosen = answerer(request);
+    std::lock_guard<std::mutex> lock(mutex_);
+    menus_[index].chosen = chosen;
+    return chosen;
+  }
+  core::RunModalLoop([&] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return menus_[index].answered;
+  });
+  std::lock_guard<std::mutex> lock(mutex_);
+  return menus_[index].chosen;
+}
+
+std::vector<PopupMenuRecord> HeadlessDriver::PopupMenus() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return menus_;
+}
+
+int HeadlessDriver::OpenPopupMenus() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(menus_.begin(), menus_.end(), [](auto& m) { return !m.answered; }));
+}
+
+bool HeadlessDriver::AnswerPopupMenu(UINT id) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto open = std::find_if(menus_.begin(), menus_.end(), [](auto& m) { return !m.answered; });
+    if (open == menus_.end()) return false;
+    open->answered = true;
+    open->chosen = id;
+  }
+  if (auto ui = core::UiQueue()) core::Wake(*ui);
+  return true;
+}
+
 void HeadlessDriver::Wait(core::ThreadQueue& queue, int timeoutMs) { core::WaitForWork(queue, timeoutMs); }
 
 void HeadlessDriver::BeginSystemMove(core::Window& w) {

@@ -19,6 +19,15 @@ struct MessageBoxRecord {
   int answer = 0;
 };
 
+struct PopupMenuRecord {
+  HWND owner = nullptr;
+  POINT screen{};
+  UINT flags = 0;
+  std::vector<core::PopupMenuEntry> entries;
+  bool answered = false;
+  UINT chosen = 0;  // 0: dismissed
+};
+
 struct SystemLoopRecord {
   HWND hwnd = nullptr;
   bool sizing = false;
@@ -29,6 +38,7 @@ class HeadlessDriver : public core::Driver {
  public:
   RECT WorkArea() override;
   int MessageBox(const core::MessageBoxRequest& request) override;
+  UINT PopupMenu(const core::PopupMenuRequest& request) override;
   void Wait(core::ThreadQueue& queue, int timeoutMs) override;
   void Wake(core::ThreadQueue& queue) override {}
   void BeginSystemMove(core::Window& w) override;
@@ -51,6 +61,13 @@ class HeadlessDriver : public core::Driver {
   int OpenMessageBoxes();
   // Answers the oldest open message box; false when none is open.
   bool AnswerMessageBox(int answer);
+  // Chooses in every popup menu at once (0 dismisses it); without one, menus stay open
+  // until AnswerPopupMenu.
+  void SetPopupMenuAnswerer(std::function<UINT(const core::PopupMenuRequest&)> answerer);
+  std::vector<PopupMenuRecord> PopupMenus();
+  int OpenPopupMenus();
+  // Chooses in the oldest open menu (0 dismisses it); false when none is open.
+  bool AnswerPopupMenu(UINT id);
   std::vector<SystemLoopRecord> SystemLoops();
   int DesktopToggles();
   int CurrentCursor();
@@ -69,6 +86,8 @@ class HeadlessDriver : public core::Driver {
   std::function<int(const core::MessageBoxRequest&)> answerer_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<size_t> open_;
+  std::function<UINT(const core::PopupMenuRequest&)> menuAnswerer_;
+  std::vector<PopupMenuRecord> menus_;
   std::vector<SystemLoopRecord> loops_;
   int desktopToggles_ = 0;
   int cursor_ = 0;

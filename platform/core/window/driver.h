@@ -29,6 +29,23 @@ struct TrayIcon {
   IconPicture picture;  // empty: no picture
 };
 
+// One entry of a popup menu as it is shown.
+struct PopupMenuEntry {
+  UINT id = 0;
+  std::wstring text;
+  bool checked = false;
+  bool grayed = false;
+  bool separator = false;
+  std::vector<PopupMenuEntry> submenu;  // a popup entry's own entries
+};
+
+struct PopupMenuRequest {
+  HWND owner = nullptr;
+  POINT screen{};  // the menu's top-left corner
+  UINT flags = 0;  // TPM_*
+  std::vector<PopupMenuEntry> entries;
+};
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -58,6 +75,8 @@ class Driver {
   // Runs on the user-interface thread; returns the button id. The driver keeps the
   // thread's messages flowing while it waits for the answer.
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  // Runs on the user-interface thread, as MessageBox; returns the chosen id, 0 when dismissed.
+  virtual UINT PopupMenu(const PopupMenuRequest& request) { return 0; }
 
   // Tray icons, on the owner's thread. Add returns false when the desktop has no tray;
   // the driver reports clicks through DeliverTrayClick.
