@@ -12,6 +12,7 @@
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/popup_menu.h"
+#include "platform/gtk/tray_icons.h"
 #include "platform/gtk/web_view.h"
 
 namespace glider::gtk {
@@ -119,6 +120,10 @@ class GtkDriver : public core::Driver {
     return deleted;
   }
 
+  bool AddTrayIcon(const core::TrayIcon& icon) override { return trays_.Add(icon); }
+  bool ModifyTrayIcon(const core::TrayIcon& icon) override { return trays_.Modify(icon); }
+  void RemoveTrayIcon(HWND owner, UINT id) override { trays_.Remove(owner, id); }
+
   RECT WorkArea() override {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -199,6 +204,8 @@ class GtkDriver : public core::Driver {
   std::thread::id uiThread_ = std::this_thread::get_id();
 
  private:
+  // Never torn down at exit: the desktop drops the icons with our connections.
+  TrayIcons& trays_ = *new TrayIcons();
   // Children are embedded views; their native side follows the record too.
   static void Sync(core::Window& w) {
     if (w.IsChild()) {
