@@ -99,7 +99,7 @@ def differing_pixels(a, b, fuzz="0%"):
 class GameWindowOnTheDesktop(DesktopTestCase):
     def setUp(self):
         super().setUp()
-        self.sim = Simulator("--port", "8730")
+        self.sim = self.start_simulator()
         self.addCleanup(self.sim.stop)
         # The program as installed in a folder whose name holds a space.
         folder = os.path.join(self.home, "Thornmere Games")
@@ -110,6 +110,22 @@ class GameWindowOnTheDesktop(DesktopTestCase):
         except OSError:
             shutil.copy2(os.path.join(BUILD, "glider"), self.program)
         self.autostart = os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "Thornmere.desktop")
+
+    def start_simulator(self):
+        """The simulator on the port the program is built for, once no other run holds it."""
+        errors = []
+
+        def started():
+            try:
+                return Simulator("--port", "8730")
+            except RuntimeError as e:
+                errors.append(str(e))
+                return None
+
+        sim = wait_for(started, timeout=180, interval=2)
+        if not sim:
+            self.fail("the simulator could not take its port: " + errors[-1])
+        return sim
 
     def start_program(self):
         p = subprocess.Popen([self.program], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
