@@ -21,6 +21,7 @@ LOGIN_BUTTON = (52, 157)
 BAR_HEIGHT = 27
 CLOSE_BUTTON = (-30, 1, 30, 24)  # from the right edge: x, y, width, height
 MENU_BUTTON = (-160, 5, 26, 21)
+THIRD_ENTRY_Y = 66  # the middle of the menu's third entry, below its top
 
 
 def exec_arguments(value):
@@ -253,11 +254,11 @@ class GameWindowOnTheDesktop(DesktopTestCase):
             self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
         shutil.copy(self.autostart, os.path.join(ARTIFACTS, "Thornmere.desktop"))
 
-        # Opened again it shows the check mark; choosing the entry again removes it.
+        # Opened again it shows the check mark; clicking the entry again removes it.
         self.assertTrue(self.menu_closed(before, at))
-        self.open_page_menu(info)
+        _, at = self.open_page_menu(info)
         screenshot("game-menu-checked")
-        run(["xdotool", "key", "Down", "Down", "Down", "Return"])
+        run(["xdotool", "mousemove", str(at[0] + 50), str(at[1] + THIRD_ENTRY_Y), "click", "1"])
         self.assertTrue(wait_for(lambda: not os.path.exists(self.autostart), timeout=10),
                         "the second toggle left the entry")
 
