@@ -122,7 +122,7 @@ class TrayTestCase(DesktopTestCase):
 
     def log_in(self):
         """Starts the client, logs in on the simulator's page and returns the game window."""
-        self.start_client()
+        self.client = self.start_client()
         login = wait_for(lambda: client_windows(visible=True), timeout=30)
         self.assertTrue(login, "the login window did not come into view")
         origin = max((window_info(w) for w in login), key=lambda i: i["width"])
@@ -208,6 +208,12 @@ class StatusNotifierTray(TrayTestCase):
         again.proc.stdin.write("Activate %d %d\n" % WM_LBUTTONUP_POINT)
         self.assertTrue(wait_for(self.game_windows, timeout=10), "the re-registered item did not answer")
 
+        # The item ends with its process.
+        self.assertTrue(self.press_tray_button(game, self.hidden), "the game window stayed")
+        self.assertIsNotNone(again.expect("registered"), again.seen)
+        self.client.kill()
+        self.assertIsNotNone(again.expect("gone"), "the item outlived its process")
+
     def menu_windows(self):
         """Visible override-redirect windows of the client (menus)."""
         out = run(["xwininfo", "-root", "-children"]).stdout
@@ -253,11 +259,18 @@ class XEmbedTray(TrayTestCase):
 
 
 class NoTray(TrayTestCase):
-    def test_without_any_tray_the_button_minimises(self):
+    def minimises(self, name):
         game = self.log_in()
         minimised = self.press_tray_button(game, lambda: self.wm_state(game) == "Iconic")
         self.assertTrue(minimised, "the window was not minimised: %s" % self.wm_state(game))
-        screenshot("tray-none-minimised")
+        screenshot(name)
+
+    def test_with_a_session_bus_but_no_watcher_the_button_minimises(self):
+        self.minimises("tray-none-minimised")
+
+    def test_without_a_session_bus_the_button_minimises(self):
+        del self.env["DBUS_SESSION_BUS_ADDRESS"]
+        self.minimises("tray-none-minimised-no-bus")
 
 
 if __name__ == "__main__":
