@@ -7,6 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   ca-certificates cmake ninja-build g++ pkg-config python3 \
+  desktop-file-utils \
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libpng-dev \
   libcurl4-openssl-dev libjsoncpp-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
