@@ -69,7 +69,18 @@ GVariant* Pixmaps(const core::IconPicture& picture) {
   return g_variant_builder_end(&builder);
 }
 
+// A session without a bus has no watcher either: never let GIO start a bus of its own.
+bool SessionBusKnown() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return true;
+  gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
+  const bool present = g_file_test(socket, G_FILE_TEST_EXISTS);
+  g_free(socket);
+  return present;
+}
+
 GDBusConnection* OpenSessionBus() {
+  if (!SessionBusKnown()) return nullptr;
   GError* error = nullptr;
   gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!address) {
