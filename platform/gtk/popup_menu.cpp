@@ -94,8 +94,8 @@ UINT ShowPopupMenu(const core::PopupMenuRequest& request) {
   trigger->button.window = GDK_WINDOW(g_object_ref(root));
   trigger->button.send_event = TRUE;
   trigger->button.time = gtk_get_current_event_time();
-  trigger->button.x_root = request.screen.x;
-  trigger->button.y_root = request.screen.y;
+  trigger->button.x = trigger->button.x_root = request.screen.x;
+  trigger->button.y = trigger->button.y_root = request.screen.y;
   gdk_event_set_device(trigger, gdk_seat_get_pointer(seat));
   const GdkRectangle at{request.screen.x, request.screen.y, 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(menu), root, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);

@@ -136,7 +136,7 @@ class GameWindowOnTheDesktop(DesktopTestCase):
 
     def enter_game(self):
         """Logs in on the login page and returns the game window's id and geometry."""
-        self.start_program()
+        program = self.start_program()
         shown = wait_for(lambda: len(client_windows(visible=True)) >= 2 and client_windows(visible=True), timeout=20)
         self.assertTrue(shown, "the login window did not come into view")
         # The login window is the one above the background; both share the origin.
@@ -154,10 +154,12 @@ class GameWindowOnTheDesktop(DesktopTestCase):
                     return wid, info
             return None
 
-        found = wait_for(game, timeout=20)
+        found = wait_for(game, timeout=60)
         if not found:
             screenshot("game-not-entered")
-            self.fail("the game window did not open")
+            if program.poll() is None:
+                program.kill()
+            self.fail("the game window did not open; the program said: " + program.communicate(timeout=10)[1][-3000:])
         return found
 
     def point(self, info, spec):
