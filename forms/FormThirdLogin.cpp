@@ -6,6 +6,13 @@
 #include "platform/shellapi.h"
 #include "util/Processes.h"
 
+namespace {
+
+// Whatever the social page calls itself, the caption names the way of logging in.
+constexpr wchar_t kCaptionText[] = L"其它方式";
+
+}  // namespace
+
 CFormThirdLogin::~CFormThirdLogin() = default;
 
 bool CFormThirdLogin::Init(const wchar_t* url) {
@@ -16,6 +23,7 @@ bool CFormThirdLogin::Init(const wchar_t* url) {
   SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0xFF3AFFFF) | 0x000A0008));
   roundCorners = true;
   UpdateRegion();
+  InitFrame();
   view.CreateBrowser(L"about:blank", window, RECT{0, 0, 1, 1});
   Subscribe(view.notify, this, &CFormThirdLogin::OnWebNotify);
   Subscribe(bridge.notify, this, &CFormThirdLogin::OnSuperCall);
@@ -33,21 +41,13 @@ bool CFormThirdLogin::ShowAndLayout() {
   return true;
 }
 
-void CFormThirdLogin::Layout() {
-  RECT client{};
-  GetClientRect(window, &client);
-  const int caption = 18;  // the caption picture's height
-  SetWindowPos(view.m_hWnd, HWND_TOP, 2, caption + 12, client.right - 4, client.bottom - caption - 14,
-               SWP_SHOWWINDOW);
-}
-
 void CFormThirdLogin::OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam) {
   switch (code) {
     case WN_GET_EXTERNAL:
       if (wParam) *reinterpret_cast<IDispatch**>(wParam) = &bridge;
       return;
     case WN_TITLE_CHANGE:
-      OnTitle();
+      titleLabel.SetText(kCaptionText, true);
       return;
     case WN_NAVIGATE_BLOCKED: {
       std::wstring address = view.GetLastUrl();
@@ -65,8 +65,6 @@ void CFormThirdLogin::OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNo
   }
 }
 
-void CFormThirdLogin::OnTitle() {}
-
 void CFormThirdLogin::OnSuperCall(unsigned int code, WebNotifyWord wParam, WebNotifyParam) {
   std::wstring text = wParam ? reinterpret_cast<const wchar_t*>(wParam) : L"";
   DispatchSuperCall(static_cast<int>(code), text);
@@ -83,6 +81,10 @@ bool CFormThirdLogin::OnLButtonDown(UINT keyFlags, const POINT* pt) {
   if (SizingHitTest(pt, true)) return true;
   CKXBaseControl* c = ControlAt(pt);
   if (!c) return false;
+  if (c == &captionImage || c == &titleLabel) {
+    SendMessageW(window, WM_SYSCOMMAND, SC_MOVE + 1, 0);
+    return true;
+  }
   return c->OnLButtonDown(keyFlags, pt);
 }
 
@@ -90,6 +92,14 @@ bool CFormThirdLogin::OnLButtonUp(UINT keyFlags, const POINT* pt) {
   CKXBaseControl* c = ControlAt(pt);
   if (!c) return false;
   c->OnLButtonUp(keyFlags, pt);
+  if (c == &closeButton) {
+    Close();
+    return true;
+  }
+  if (c == &refreshButton) {
+    view.Refresh();
+    return true;
+  }
   return false;
 }
 

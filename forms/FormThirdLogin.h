@@ -6,7 +6,10 @@
 #include "browser/BrowserView.h"
 #include "browser/SuperCall.h"
 #include "browser/WebNotify.h"
+#include "ui/KXButton.h"
 #include "ui/KXForm.h"
+#include "ui/KXImage.h"
+#include "ui/KXLabel.h"
 
 class CFormThirdLogin : public CKXForm {
  public:
@@ -19,13 +22,25 @@ class CFormThirdLogin : public CKXForm {
   virtual bool Init(const wchar_t* address);
 
   bool ShowAndLayout();
+  // Places every child for the current client size.
   void Layout();
   void OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
   void OnSuperCall(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
 
-  void OnTitle();
-
+  CKXImage captionImage;
+  CKXImage leftBorder;
+  CKXImage rightBorder;
+  CKXImage bottomBorder;
+  CKXButton closeButton;
+  CKXButton refreshButton;
+  CKXLabel titleLabel;
   CBrowserView view;
   CKXSuperCall bridge;
   std::wstring address;
+
+ private:
+  // Frame pictures and the caption (FormThirdLoginFrame.cpp).
+  void InitFrame();
+  // The client size the children were last placed for.
+  SIZE laidOut_{-1, -1};
 };

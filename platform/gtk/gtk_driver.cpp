@@ -9,6 +9,7 @@
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
+#include "platform/gtk/engine_wait.h"
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/popup_menu.h"
@@ -239,6 +240,7 @@ void Install() {
     std::fprintf(stderr, "glider: cannot open the X display\n");
     std::exit(1);
   }
+  InstallInputHold();
   core::InstallDriver(std::make_unique<GtkDriver>());
 }
 

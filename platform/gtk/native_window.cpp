@@ -8,6 +8,35 @@
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/web_view.h"
 
+// A GtkFixed without a minimum size. GTK turns a toplevel's minimum size into the
+// window manager's size hints, and the embedded views it holds would otherwise keep the
+// user from making the window smaller than they are.
+struct GliderFixed {
+  GtkFixed parent;
+};
+struct GliderFixedClass {
+  GtkFixedClass parentClass;
+};
+G_DEFINE_TYPE(GliderFixed, glider_fixed, GTK_TYPE_FIXED)
+
+static void glider_fixed_preferred_width(GtkWidget* widget, gint* minimum, gint* natural) {
+  GTK_WIDGET_CLASS(glider_fixed_parent_class)->get_preferred_width(widget, minimum, natural);
+  *minimum = 0;
+}
+
+static void glider_fixed_preferred_height(GtkWidget* widget, gint* minimum, gint* natural) {
+  GTK_WIDGET_CLASS(glider_fixed_parent_class)->get_preferred_height(widget, minimum, natural);
+  *minimum = 0;
+}
+
+static void glider_fixed_class_init(GliderFixedClass* klass) {
+  GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
+  widget->get_preferred_width = glider_fixed_preferred_width;
+  widget->get_preferred_height = glider_fixed_preferred_height;
+}
+
+static void glider_fixed_init(GliderFixed*) {}
+
 namespace glider::gtk {
 
 namespace {
@@ -223,7 +252,7 @@ void CreateNative(core::Window& w) {
   gtk_widget_set_app_paintable(n->window, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(n->window);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(n->window, rgba);
-  n->fixed = gtk_fixed_new();
+  n->fixed = GTK_WIDGET(g_object_new(glider_fixed_get_type(), nullptr));
   gtk_widget_set_has_window(n->fixed, FALSE);
   gtk_container_add(GTK_CONTAINER(n->window), n->fixed);
   gtk_widget_show(n->fixed);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/text/utf.h"
+#include "platform/gtk/engine_wait.h"
 #include "platform/gtk/web_view.h"
 
 namespace glider::gtk {
@@ -21,20 +22,6 @@ std::string Folder(const char* variable, const char* fallback) {
 }
 
 WebKitWebsiteDataManager* Manager() { return webkit_web_context_get_website_data_manager(SharedContext()); }
-
-// Runs the main context until done is set or the deadline passes.
-void WaitFor(const bool& done) {
-  bool timedOut = false;
-  guint timer = g_timeout_add(
-      kDataDeadlineMs,
-      +[](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &timedOut);
-  while (!done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-  if (!timedOut) g_source_remove(timer);
-}
 
 struct Fetch {
   bool done = false;
@@ -60,7 +47,7 @@ GList* FetchRecords() {
         f->done = true;
       },
       fetch);
-  WaitFor(fetch->done);
+  WaitOnEngine(fetch->done, kDataDeadlineMs);
   if (!fetch->done) {
     fetch->done = true;  // the callback frees it
     return nullptr;
@@ -144,7 +131,7 @@ bool DeleteWebDataEntry(const std::wstring& sourceUrl) {
           if (r->abandoned) delete r;
         },
         remove);
-    WaitFor(remove->done);
+    WaitOnEngine(remove->done, kDataDeadlineMs);
     if (remove->done)
       delete remove;
     else

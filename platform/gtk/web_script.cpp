@@ -35,24 +35,6 @@ std::string HtmlAttribute(const std::string& text) {
   return out;
 }
 
-std::string FormDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && glider::core::HexDigitValue(text[i + 1]) >= 0 &&
-               glider::core::HexDigitValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(glider::core::HexDigitValue(text[i + 1]) * 16 +
-                               glider::core::HexDigitValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 core::ScriptValue ValueOf(JSCValue* v) {
   if (jsc_value_is_number(v)) return core::ScriptValue::Number(jsc_value_to_double(v));
   if (jsc_value_is_boolean(v)) return core::ScriptValue::Bool(jsc_value_to_boolean(v));
@@ -119,24 +101,13 @@ std::string JsArguments(const std::vector<core::ScriptValue>& args) {
   return out;
 }
 
-std::string PostingPage(const std::string& url, const std::string& body) {
-  std::string fields;
-  size_t start = 0;
-  while (start <= body.size()) {
-    size_t end = body.find('&', start);
-    if (end == std::string::npos) end = body.size();
-    std::string pair = body.substr(start, end - start);
-    if (!pair.empty()) {
-      size_t eq = pair.find('=');
-      std::string name = FormDecode(pair.substr(0, eq));
-      std::string value = eq == std::string::npos ? "" : FormDecode(pair.substr(eq + 1));
-      fields += "<input type=\"hidden\" name=\"" + HtmlAttribute(name) + "\" value=\"" +
-                HtmlAttribute(value) + "\">";
-    }
-    start = end + 1;
-  }
+std::string PostingPage(const std::string& url, const std::vector<core::FormField>& fields) {
+  std::string inputs;
+  for (const core::FormField& f : fields)
+    inputs += "<input type=\"hidden\" name=\"" + HtmlAttribute(f.name) + "\" value=\"" +
+              HtmlAttribute(f.value) + "\">";
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><form method=\"post\" action=\"" +
-         HtmlAttribute(url) + "\">" + fields +
+         HtmlAttribute(url) + "\">" + inputs +
          "</form><script>document.forms[0].submit();</script></body></html>";
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/browser/form_body.h"
 #include "platform/core/browser/web_engine.h"
 
 namespace glider::gtk {
@@ -15,8 +16,8 @@ namespace glider::gtk {
 std::string JsString(const std::wstring& text);
 // The values as a JavaScript argument list.
 std::string JsArguments(const std::vector<core::ScriptValue>& args);
-// An HTML page that posts the url-encoded body to url as soon as it loads.
-std::string PostingPage(const std::string& url, const std::string& body);
+// An HTML page that posts the fields to url as soon as it loads.
+std::string PostingPage(const std::string& url, const std::vector<core::FormField>& fields);
 // The page's message {name, args}; false when it is not one.
 bool ReadExternalCall(JSCValue* message, std::wstring& method, std::vector<core::ScriptValue>& args);
 

@@ -7,13 +7,16 @@
 #include <map>
 
 #include "platform/core/atl/message_loop.h"
+#include "platform/core/browser/form_body.h"
 #include "platform/core/text/utf.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/exdisp.h"
+#include "platform/gtk/engine_wait.h"
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/web_data.h"
 #include "platform/gtk/web_script.h"
+#include "platform/shellapi.h"
 
 namespace glider::gtk {
 
@@ -89,14 +92,17 @@ class WebView final : public core::WebEngine {
   }
 
   // core::WebEngine
-  void Navigate(const std::wstring& url, const std::string& postBody, const std::wstring&) override {
+  bool Navigate(const std::wstring& url, const std::string& postBody, const std::wstring&) override {
     if (postBody.empty()) {
       webkit_web_view_load_uri(Web(), WideToUtf8(url).c_str());
-      return;
+      return true;
     }
     // WebKit loads no request with a body: a page that posts the form does.
-    std::string html = PostingPage(WideToUtf8(url), postBody);
+    std::vector<core::FormField> fields;
+    if (!core::FormFields(postBody, fields)) return false;
+    std::string html = PostingPage(WideToUtf8(url), fields);
     webkit_web_view_load_html(Web(), html.c_str(), "about:blank");
+    return true;
   }
   void Reload() override { webkit_web_view_reload(Web()); }
   void Stop() override { webkit_web_view_stop_loading(Web()); }
@@ -111,7 +117,7 @@ class WebView final : public core::WebEngine {
     return Evaluate(script, &isFunction) && isFunction;
   }
   bool CallFunction(const std::wstring& name, const std::vector<core::ScriptValue>& args) override {
-    if (!hasDocument_ || loading_) return false;
+    if (!hasDocument_) return false;
     std::string script = "window[" + JsString(name) + "](" + JsArguments(args) + "); true";
     return Evaluate(script, nullptr);
   }
@@ -155,8 +161,8 @@ class WebView final : public core::WebEngine {
  private:
   WebKitWebView* Web() const { return WEBKIT_WEB_VIEW(view_); }
 
-  // Evaluates script in the page and waits for its answer (or the deadline) while the
-  // main context runs. The page can be blocked inside `create`: no call then.
+  // Evaluates script in the page and waits for its answer (or the deadline); input held
+  // meanwhile. The page can be blocked inside `create`: no call then.
   bool Evaluate(const std::string& script, bool* boolResult) {
     if (blocked_) return false;
     struct Pending {
@@ -184,16 +190,7 @@ class WebView final : public core::WebEngine {
           if (p->abandoned) delete p;
         },
         pending);
-    bool timedOut = false;
-    guint timer = g_timeout_add(
-        kPageCallDeadlineMs,
-        +[](gpointer flag) -> gboolean {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &timedOut);
-    while (!pending->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-    if (!timedOut) g_source_remove(timer);
+    WaitOnEngine(pending->done, kPageCallDeadlineMs);
     bool ok = pending->done && pending->ok;
     if (boolResult) *boolResult = pending->value;
     if (pending->done) {
@@ -233,6 +230,19 @@ class WebView final : public core::WebEngine {
       }
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        // WebKit shows an error status like any page; the control reports it as an error
+        // before the document commits, so a cancelled one leaves the page shown.
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+          WebKitURIResponse* r = webkit_response_policy_decision_get_response(response);
+          guint status = webkit_uri_response_get_status_code(r);
+          if (status >= 400 &&
+              self->host_.NavigateError(core::kTopFrame, WideOf(webkit_uri_response_get_uri(r)),
+                                        static_cast<HRESULT>(status))) {
+            self->failed_ = true;
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+          }
+        }
         // Nothing is downloaded: a response the view cannot show ends the navigation.
         if (!webkit_response_policy_decision_is_mime_type_supported(response))
           webkit_policy_decision_ignore(decision);
@@ -262,21 +272,10 @@ class WebView final : public core::WebEngine {
         self->loading_ = true;
         self->failed_ = false;
         break;
-      case WEBKIT_LOAD_COMMITTED: {
+      case WEBKIT_LOAD_COMMITTED:
         self->hasDocument_ = true;
-        guint status = 0;
-        if (WebKitWebResource* main = webkit_web_view_get_main_resource(web))
-          if (WebKitURIResponse* response = webkit_web_resource_get_response(main))
-            status = webkit_uri_response_get_status_code(response);
-        // WebKit loads an error status like any page; the control reports it as an error.
-        if (status >= 400 && self->host_.NavigateError(core::kTopFrame, url, static_cast<HRESULT>(status))) {
-          self->failed_ = true;
-          webkit_web_view_stop_loading(web);
-          return;
-        }
         self->host_.NavigateComplete(core::kTopFrame, url);
         break;
-      }
       case WEBKIT_LOAD_FINISHED:
         self->loading_ = false;
         if (!self->failed_) self->host_.DocumentComplete(core::kTopFrame, url);
@@ -289,9 +288,15 @@ class WebView final : public core::WebEngine {
 
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebView*>(data);
-    if (self->failed_) return TRUE;  // already reported (an error status we stopped)
+    if (self->failed_) return TRUE;  // already reported (an error status we refused)
     self->failed_ = true;
     self->loading_ = false;
+    // A scheme WebKit cannot show (mail, chat) belongs to the desktop, as on Windows.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL)) {
+      ShellExecuteW(nullptr, L"open", WideOf(uri).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      return TRUE;
+    }
     bool aborted = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
                    g_error_matches(error, WEBKIT_POLICY_ERROR,
                                    WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);

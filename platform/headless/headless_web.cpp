@@ -1,10 +1,13 @@
 #include "platform/headless/headless_web.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <mutex>
 
+#include "platform/core/browser/form_body.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/exdisp.h"
+#include "platform/shellapi.h"
 
 namespace glider::headless {
 
@@ -19,6 +22,15 @@ std::map<std::wstring, WebPage>& Web() {
 std::map<HWND, WebView*>& Views() {
   static std::map<HWND, WebView*> views;
   return views;
+}
+
+// The schemes the engine shows itself.
+bool Shows(const std::wstring& url) {
+  std::wstring scheme = url.substr(0, url.find(L':'));
+  for (wchar_t& c : scheme) c = static_cast<wchar_t>(std::towlower(c));
+  for (const wchar_t* shown : {L"http", L"https", L"about", L"data", L"file", L"javascript"})
+    if (scheme == shown) return true;
+  return url.find(L':') == std::wstring::npos;
 }
 
 WebPage Lookup(const std::wstring& url) {
@@ -57,9 +69,12 @@ WebView::WebView(HWND hwnd, core::WebEngineHost& host) : hwnd_(hwnd), host_(host
 
 WebView::~WebView() { Views().erase(hwnd_); }
 
-void WebView::Navigate(const std::wstring& url, const std::string& postBody, const std::wstring& headers) {
+bool WebView::Navigate(const std::wstring& url, const std::string& postBody, const std::wstring& headers) {
+  // Posted through a form, as WebKit's engine does.
+  if (!postBody.empty() && !core::FormPostsUnchanged(postBody)) return false;
   requests_.push_back(LoadRequest{url, postBody, headers});
   Queue(Nav{core::kTopFrame, url, postBody});
+  return true;
 }
 
 void WebView::Reload() {
@@ -102,8 +117,13 @@ void WebView::Decide(const Nav& nav) {
     Load(nav);
     return;
   }
+  if (!Shows(nav.url)) {
+    ShellExecuteW(nullptr, L"open", nav.url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return;
+  }
   // A new top-level load stops the one still waiting.
   AbortHeld();
+  unfinished_.clear();
   external_ = host_.WantsExternal();
   loading_ = true;
   if (hold_) {
@@ -136,6 +156,11 @@ void WebView::Load(const Nav& nav) {
     host_.NavigateError(nav.frame, nav.url, INET_E_CANNOT_CONNECT);
     return;
   }
+  // An error status is decided on before its document commits: refused, the page stays.
+  if (page.status >= 400 && host_.NavigateError(nav.frame, nav.url, page.status)) {
+    if (top) loading_ = false;
+    return;
+  }
   if (top) {
     url_ = nav.url;
     hasDocument_ = true;
@@ -144,24 +169,32 @@ void WebView::Load(const Nav& nav) {
     throwing_.clear();
     scrollbars_.clear();
   }
-  if (page.status >= 400 && host_.NavigateError(nav.frame, nav.url, page.status)) {
-    if (top) loading_ = false;
-    return;
-  }
   host_.NavigateComplete(nav.frame, nav.url);
   if (top && !page.title.empty()) SetTitle(page.title);
   if (top) {
     for (size_t i = 0; i < page.frames.size(); ++i)
       Decide(Nav{static_cast<core::FrameId>(i + 1), page.frames[i], {}});
+    if (page.slowResources) {
+      unfinished_ = nav.url;
+      return;
+    }
     loading_ = false;
   }
   host_.DocumentComplete(nav.frame, nav.url);
 }
 
+void WebView::FinishLoading() {
+  if (unfinished_.empty()) return;
+  std::wstring url = std::move(unfinished_);
+  unfinished_.clear();
+  loading_ = false;
+  host_.DocumentComplete(core::kTopFrame, url);
+}
+
 bool WebView::HasFunction(const std::wstring& name) { return hasDocument_ && functions_.count(name) > 0; }
 
 bool WebView::CallFunction(const std::wstring& name, const std::vector<core::ScriptValue>& args) {
-  if (!hasDocument_ || loading_ || !functions_.count(name)) return false;
+  if (!hasDocument_ || !functions_.count(name)) return false;
   calls_.push_back(PageCall{name, args});
   return !throwing_.count(name);
 }

@@ -21,10 +21,12 @@ struct WebPage {
   std::wstring title;
   std::vector<std::wstring> functions;  // page functions defined once loaded
   std::vector<std::wstring> frames;     // addresses of sub-frames loaded with the page
+  bool slowResources = false;           // the document commits, but finishes loading only on FinishLoading
 };
 
 // Serves page at url (exact match, else the address without its query). Unknown
-// addresses serve an empty page with status 200.
+// addresses serve an empty page with status 200. Addresses of schemes other than http,
+// https, about, data, file and javascript are handed to the desktop ("open"), as WebKit's are.
 void Serve(const std::wstring& url, const WebPage& page);
 void ClearWeb();
 // Views created from now on start with their loads held (see WebView::HoldLoads).
@@ -47,7 +49,7 @@ class WebView final : public core::WebEngine {
   ~WebView() override;
 
   // core::WebEngine
-  void Navigate(const std::wstring& url, const std::string& postBody, const std::wstring& headers) override;
+  bool Navigate(const std::wstring& url, const std::string& postBody, const std::wstring& headers) override;
   void Reload() override;
   void Stop() override;
   std::wstring Url() override { return url_; }
@@ -86,9 +88,11 @@ class WebView final : public core::WebEngine {
   // A right click; true when the engine's own menu would show.
   bool ContextMenu(POINT screen);
 
-  // Accepted navigations wait (loading) until Resume.
+  // Accepted navigations wait (loading, nothing committed) until Resume.
   void HoldLoads(bool hold) { hold_ = hold; }
   void Resume();
+  // The resources of a committed page with slowResources have arrived.
+  void FinishLoading();
   // Runs the navigations the client asked for now (they also run from the message loop).
   void Settle();
 
@@ -107,6 +111,7 @@ class WebView final : public core::WebEngine {
   core::WebEngineHost& host_;
   std::vector<Nav> queue_;
   std::vector<Nav> held_;
+  std::wstring unfinished_;  // a committed document still loading its resources
   bool settling_ = false;
   bool hold_ = false;
   bool settlePosted_ = false;

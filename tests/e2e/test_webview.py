@@ -150,6 +150,27 @@ class WebViewOnTheSimulator(DesktopTestCase):
         params = self.requests("/record")[0]["params"]
         self.assertEqual((params["fn"], params["a"], params["b"]), ("jjssyyllDown", "30", "40"))
 
+    def test_a_page_still_loading_an_image_is_called_once_its_functions_exist(self):
+        probe = Probe(self, self.base + "/probe/slow-image.php")
+        self.assertIsNotNone(probe.expect("NAVIGATE_COMPLETE"), probe.seen)
+
+        def called():
+            probe.send("call jjssyyllDown 5 6")
+            return probe.expect("CALL", timeout=5) == "CALL jjssyyllDown 1"
+
+        # Before its script has run the page has no such function yet: false, then true.
+        self.assertTrue(wait_for(called, timeout=20), probe.seen)
+        probe.send("websupercall {}")
+        self.assertEqual(probe.expect("WEBSUPERCALL"), "WEBSUPERCALL 1")
+        self.assertFalse([line for line in probe.seen if line.startswith("DOCUMENT_COMPLETE")], "the image came")
+        self.assertTrue(wait_for(lambda: len(self.requests("/record")) >= 2))
+
+    def test_a_refused_window_leaves_the_pages_own_navigation_alone(self):
+        probe = Probe(self, self.base + "/probe/open-then-navigate.php")
+        self.assertIsNotNone(probe.expect("NAVIGATE_BLOCKED", "/probe/popup.php?from=script"), probe.seen)
+        self.assertIsNotNone(probe.expect("DOCUMENT_COMPLETE", "/probe/landed.php"), probe.seen)
+        self.assertFalse(self.requests("/probe/popup.php"))
+
     def test_unreachable_addresses_and_404_are_navigation_errors(self):
         probe = self.login_page()
         for url in (self.base + "/no/such/page", "http://127.0.0.1:%d/" % free_port()):

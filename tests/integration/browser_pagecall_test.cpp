@@ -56,16 +56,31 @@ TEST_F(PageCall, MissingOrThrowingFunctionsFailAndMissingOnesAreNotInvoked) {
   EXPECT_EQ(h.Page().Calls().size(), 1u);
 }
 
-TEST_F(PageCall, CallsWhileThePageLoadsAreDropped) {
-  h.Page().HoldLoads(true);
-  h.Navigate(kGame);
+TEST_F(PageCall, ACommittedPageIsCalledWhileItsResourcesStillLoad) {
+  const std::wstring slow = L"http://game.test/slow";
+  Serve(slow, WebPage{200, false, L"slow", {L"jjssyyllDown", L"WebSuperCall"}, {}, true});
+  h.Navigate(slow);
   ASSERT_TRUE(h.Page().Loading());
-  EXPECT_FALSE(CallPageFunction(h.view, L"jjssyyllDown", 1, 2));
-  EXPECT_FALSE(InvokeWebSuperCall("{}", h.view));
-  EXPECT_TRUE(h.Page().Calls().empty());
-  h.Page().Resume();
   EXPECT_TRUE(CallPageFunction(h.view, L"jjssyyllDown", 1, 2));
-  EXPECT_EQ(h.Page().Calls().size(), 1u);
+  EXPECT_TRUE(InvokeWebSuperCall("{}", h.view));
+  EXPECT_FALSE(CallPageFunction(h.view, L"jjssyyllUp", 1, 2));  // not defined (yet)
+  EXPECT_EQ(h.Page().Calls().size(), 2u);
+  h.Clear();
+  h.Page().FinishLoading();
+  EXPECT_EQ(h.Codes(), std::vector<unsigned int>{WN_DOCUMENT_COMPLETE});
+}
+
+TEST_F(PageCall, CallsWithoutADocumentAreDropped) {
+  BrowserHarness fresh;
+  fresh.Page().HoldLoads(true);
+  fresh.Navigate(kGame);
+  ASSERT_TRUE(fresh.Page().Loading());
+  EXPECT_FALSE(CallPageFunction(fresh.view, L"jjssyyllDown", 1, 2));
+  EXPECT_FALSE(InvokeWebSuperCall("{}", fresh.view));
+  EXPECT_TRUE(fresh.Page().Calls().empty());
+  fresh.Page().Resume();
+  EXPECT_TRUE(CallPageFunction(fresh.view, L"jjssyyllDown", 1, 2));
+  EXPECT_EQ(fresh.Page().Calls().size(), 1u);
 }
 
 }  // namespace

@@ -99,6 +99,31 @@ TEST_F(BrowserView, NewWindowIsRefusedReportedAndTheNextNavigationCompletesAgain
   EXPECT_EQ(h.Codes(), (V{WN_BEFORE_NAVIGATE, WN_NAVIGATE_COMPLETE, WN_DOCUMENT_COMPLETE}));
 }
 
+TEST_F(BrowserView, ARefusedWindowLeavesThePagesOwnNextNavigationAlone) {
+  const std::wstring popup = L"http://site.test/popup";
+  // window.open(popup); location.href = next
+  h.Page().OpenWindow(popup);
+  h.Page().ScriptNavigate(kNext);
+  using V = std::vector<unsigned int>;
+  EXPECT_EQ(h.Codes(),
+            (V{WN_NAVIGATE_BLOCKED, WN_BEFORE_NAVIGATE, WN_NAVIGATE_COMPLETE, WN_DOCUMENT_COMPLETE}));
+  EXPECT_EQ(h.notes[0].lastUrl, popup);
+  EXPECT_EQ(h.Page().Url(), kNext);
+  for (const auto& request : h.Page().Requests()) EXPECT_NE(request.url, popup) << "nothing to race the page";
+}
+
+TEST_F(BrowserView, AnErrorStatusIsReportedBeforeItsDocumentAndThePageStays) {
+  Serve(L"http://site.test/missing", WebPage{404, false, L"404 Not Found"});
+  h.Page().SetTitle(L"kept");
+  h.Page().DefineFunction(L"jjssyyllDown");
+  h.Clear();
+  h.Page().ClickLink(L"http://site.test/missing");
+  EXPECT_EQ(h.Codes(), (std::vector<unsigned int>{WN_BEFORE_NAVIGATE, WN_NAVIGATE_ERROR}));
+  EXPECT_EQ(h.Page().Url(), kStart);
+  EXPECT_EQ(h.Page().Title(), L"kept");
+  EXPECT_TRUE(h.Page().HasFunction(L"jjssyyllDown"));
+}
+
 TEST_F(BrowserView, FailedLoadsAreErrorsAndAbortsAreNot) {
   Serve(L"http://site.test/missing", WebPage{404});
   Serve(L"http://unreachable.test/", WebPage{200, true});
@@ -146,6 +171,12 @@ TEST_F(BrowserView, PostBodyIsRecordedAndTheNextNavigationClearsIt) {
   EXPECT_EQ(request.body, "k=v");
   EXPECT_EQ(request.headers, L"Content-Type: application/x-www-form-urlencoded\r\n");
   EXPECT_EQ(h.view.lastPostData, "k=v");
+  // A body the engine's form would re-encode is not sent at all.
+  size_t requests = h.Page().Requests().size();
+  h.Clear();
+  h.Navigate(kStart, "k=a b");
+  EXPECT_EQ(h.Page().Requests().size(), requests);
+  EXPECT_TRUE(h.Codes().empty());
 }
 
 TEST_F(BrowserView, TitlesContextMenuAndFocusReachThePage) {

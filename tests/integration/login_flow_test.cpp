@@ -159,6 +159,25 @@ TEST_F(LoginFlow, ASocialLoginRunsInItsOwnWindowAndItsResultReachesTheLoginPage)
   EXPECT_EQ(code, 0);
 }
 
+TEST_F(LoginFlow, AMailLinkOpensOnTheDesktopAndIsNoNetworkError) {
+  const std::wstring mail = L"mailto:service@thornmere.example";
+  int code = RunClient(*module, [&] {
+    ASSERT_TRUE(LoginLaidOut());
+    OnPage([&] { return Login(); }, [&](WebView& page) { page.ClickLink(mail); });
+    ASSERT_TRUE(WaitUntil([&] { return !Launches().empty(); }));
+    auto l = Launches().back();
+    EXPECT_EQ(l.kind, glider::core::LaunchRequest::Kind::kAddress);
+    EXPECT_EQ(l.target, "mailto:service@thornmere.example");
+    OnUi([&] {
+      EXPECT_EQ(module->formLogin.statusLabel.text, L"");  // no network-error layout
+      EXPECT_EQ(FindWebView(module->formLogin.view.m_hWnd)->Url(), module->GetLoginUrl());
+    });
+    EXPECT_EQ(home.ReadSettings().find("[Error]"), std::string::npos);
+    PostMessageW(Login(), WM_EXIT_APP, 0, 0);
+  });
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(LoginFlow, OtherRefusedNavigationsOpenOutsideTheClientAndLoadErrorsAreRecorded) {
   glider::headless::Serve(module->GetLoginUrl(), glider::headless::WebPage{404});
   int code = RunClient(*module, [&] {

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "platform/atlapp.h"
+#include "platform/core/atl/message_loop.h"
+#include "platform/core/window/input.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/headless/headless_driver.h"
 #include "tests/platform/window_recorder.h"
@@ -169,6 +171,29 @@ TEST(WindowCore, MessageLoopOffersFiltersLastAddedFirstAndEndsWithTheQuitCode) {
   EXPECT_EQ(order, std::vector<int>{2});
   EXPECT_TRUE(rec.Of(w, WM_USER + 5).empty());  // consumed by the filter
   EXPECT_EQ(rec.Of(w, WM_USER + 6).size(), 1u);
+  DestroyWindow(w);
+}
+
+TEST(WindowCore, KeyStateIsThatOfTheKeyMessageBeingHandled) {
+  WindowRecorder rec;
+  HWND w = rec.Create();
+  // Ctrl goes down and up before its messages are handled: handlers see it held in between.
+  glider::core::DeliverKey(w, WM_KEYDOWN, VK_CONTROL, 1);
+  glider::core::DeliverKey(w, WM_KEYDOWN, 'C', 1);
+  glider::core::DeliverKey(w, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001));
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+  std::vector<bool> ctrlHeld;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) ctrlHeld.push_back(GetKeyState(VK_CONTROL) < 0);
+  EXPECT_EQ(ctrlHeld, (std::vector<bool>{true, true, false}));
+  // Keys on their way to an embedded view are offered to the filters without a queue.
+  MSG direct{w, WM_KEYDOWN, VK_CONTROL, 1, 0, {}};
+  glider::core::OfferToMessageFilters(&direct);
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  direct.message = WM_KEYUP;
+  glider::core::OfferToMessageFilters(&direct);
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
   DestroyWindow(w);
 }
 

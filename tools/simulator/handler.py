@@ -156,6 +156,22 @@ class Handler(BaseHTTPRequestHandler):
     def game_page(self, fault):
         self.answer(200, HTML, pages.game_page(self.params), fault)
 
+    def notice_page(self, fault):
+        self.answer(200, HTML, pages.notice_page(), fault)
+
+    def slow_image_page(self, fault):
+        self.answer(200, HTML, pages.slow_image_page(), fault)
+
+    def slow_image(self, fault):
+        # The headers, then nothing until the client gives up or the stall's time runs out.
+        send(self, 200, "image/gif", Body.of(PIXEL_GIF), fault or Fault("stall", 0, MAX_STALL_SECONDS))
+
+    def open_then_navigate_page(self, fault):
+        self.answer(200, HTML, pages.open_then_navigate_page(), fault)
+
+    def landed_page(self, fault):
+        self.answer(200, HTML, pages.landed_page(), fault)
+
     def return_page(self, fault):
         self.answer(200, HTML, pages.return_page(), fault)
 
@@ -236,6 +252,11 @@ ROUTES = {
     "/logout": Handler.logout,
     "/game/play.php": Handler.game_page,
     "/game/return.php": Handler.return_page,
+    "/game/notice.php": Handler.notice_page,
+    "/probe/slow-image.php": Handler.slow_image_page,
+    "/probe/slow.gif": Handler.slow_image,
+    "/probe/open-then-navigate.php": Handler.open_then_navigate_page,
+    "/probe/landed.php": Handler.landed_page,
     "/thirdlogin/start.php": Handler.social_page,
     "/record": Handler.record,
     "/controller/istat.controller.php": Handler.statistics,

@@ -17,10 +17,12 @@ button, a.button { font-size: 14px; padding: 4px 12px; margin: 4px 4px 4px 0; co
 """
 
 # Shared by every page: a page function or bridge call is recorded by a GET of /record,
-# and `done` runs once that request has finished (or failed), never before.
+# and `done` runs once that request has finished (or failed), never before. "seq" numbers
+# the records in the order the page made them (requests may arrive in another order).
 RECORD_JS = r"""
+var gliderSeq = 0;
 function gliderRecord(fn, args, done) {
-  var q = "fn=" + encodeURIComponent(fn) + "&n=" + args.length;
+  var q = "fn=" + encodeURIComponent(fn) + "&n=" + args.length + "&seq=" + (++gliderSeq);
   var names = ["a", "b", "c", "d"];
   for (var i = 0; i < args.length && i < names.length; i++) {
     q += "&" + names[i] + "=" + encodeURIComponent(String(args[i]));
@@ -77,7 +79,8 @@ def login_page(params, session):
 <a id="weibo-login" class="button" target="_blank"
  href="/thirdlogin/start.php?wd_thirdlogin=1&amp;otype=weibo&amp;server_id=%s">微博登录</a>
 <button id="wechat-login" type="button" onclick="openSocial('wechat')">微信登录</button></p>
-<p><a id="download-client" href="/Vemo/velk/official/Vemovelk.exe">下载微端</a></p>
+<p><a id="download-client" href="/Vemo/velk/official/Vemovelk.exe">下载微端</a>
+<a id="mail-service" href="mailto:service@thornmere.example">邮件联系客服</a></p>
 <p id="client-info">客户端版本 %s，第 %s 次运行</p>""" % (
         welcome,
         _e(account),
@@ -123,7 +126,9 @@ def game_page(params):
 <p id="player">玩家 %s，服务器 %s</p>
 <div id="stage" style="height: 300px; background: #2c4030;" oncontextmenu="return false">游戏画面</div>
 <label>聊天 <input id="chat"></label>
-<p><a id="return-login" class="button" href="/game/return.php?wd_returnlogin=1">返回登录</a></p>""" % (
+<p><a id="return-login" class="button" href="/game/return.php?wd_returnlogin=1">返回登录</a></p>
+<a id="notice" class="button" href="/game/notice.php"
+ style="position: fixed; right: 12px; top: 12px; width: 120px; height: 30px;">游戏公告</a>""" % (
         _e(params.get("wd_username", "")),
         _e(server),
     )
@@ -133,8 +138,46 @@ function jjssyyllUp(x, y) { gliderRecord("jjssyyllUp", Array.prototype.slice.cal
 window["7A0E52B9C61F03E8A4D7B250C9E1"] = function (a, b) {
   gliderRecord("7A0E52B9C61F03E8A4D7B250C9E1", Array.prototype.slice.call(arguments));
 };
+// The game's own mouse handling sees the buttons the client lets through.
+["mousedown", "mouseup"].forEach(function (type) {
+  document.addEventListener(type, function (e) { gliderRecord(type, [e.button]); });
+});
+// Tells the platform the game has loaded (its functions are defined by then).
+window.addEventListener("load", function () {
+  var x = new XMLHttpRequest();
+  x.open("GET", "/game/ready.php", true);
+  x.send();
+});
 """
     return page(GAME_TITLE + server, body, script)
+
+
+def notice_page():
+    return page("荆棘岭 - 游戏公告", "<h1>游戏公告</h1><p>今晚 22:00 维护一小时</p>")
+
+
+# Probe pages: one behaviour of the browser each, for the end-to-end tests.
+def slow_image_page():
+    """Its functions are defined at once; its load ends only when the image comes (never)."""
+    body = '<h1>slow image</h1><img id="slow" src="/probe/slow.gif" width="16" height="16">'
+    script = r"""
+function jjssyyllDown(x, y) { gliderRecord("jjssyyllDown", Array.prototype.slice.call(arguments)); }
+function WebSuperCall(code, text) { gliderRecord("WebSuperCall", [code, text]); }
+"""
+    return page("slow image", body, script)
+
+
+def open_then_navigate_page():
+    """A script that asks for a new window, then navigates the page itself."""
+    script = r"""
+window.open("/probe/popup.php?from=script", "_blank");
+location.href = "/probe/landed.php";
+"""
+    return page("open then navigate", "<h1>open then navigate</h1>", script)
+
+
+def landed_page():
+    return page("landed", "<h1>landed</h1>")
 
 
 def return_page():

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/atlapp.h"
+#include "platform/core/window/input.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ CMessageLoop* CAppModule::GetMessageLoop() const {
 namespace glider::core {
 
 BOOL OfferToMessageFilters(MSG* msg) {
+  if (msg) NoteKeyTaken(*msg);
   CMessageLoop* loop = nullptr;
   {
     std::lock_guard<std::mutex> lock(gLoopsMutex);

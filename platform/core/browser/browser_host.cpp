@@ -218,6 +218,7 @@ bool BrowserHost::BeforeNavigate(FrameId frame, const std::wstring& url, const s
 }
 
 void BrowserHost::NewWindow(const std::wstring& url, const std::wstring& referrer) {
+  reportingNewWindow_ = true;
   {
     EventCall call;
     IDispatch** out = call.DispatchOut();
@@ -234,6 +235,7 @@ void BrowserHost::NewWindow(const std::wstring& url, const std::wstring& referre
   Fire(DISPID_NEWWINDOW2, call.Params());
   // Our engines open no second window, whatever the sinks answered.
   if (*out) (*out)->Release();
+  reportingNewWindow_ = false;
 }
 
 void BrowserHost::NavigateComplete(FrameId frame, const std::wstring& url) {

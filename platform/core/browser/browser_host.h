@@ -37,6 +37,9 @@ class BrowserHost final : public WebEngineHost {
   unsigned DocumentSerial() const { return documentSerial_; }
   bool FrameHasDocument(FrameId frame);
 
+  // NewWindow3 and NewWindow2 are being reported.
+  bool ReportingNewWindow() const { return reportingNewWindow_; }
+
   // Connection point of DWebBrowserEvents2.
   DWORD AddSink(IDispatch* sink);
   bool RemoveSink(DWORD cookie);
@@ -76,6 +79,7 @@ class BrowserHost final : public WebEngineHost {
   IDocHostUIHandler* docHandler_ = nullptr;
   IDocHostUIHandlerDispatch* hostHandler_ = nullptr;
   unsigned documentSerial_ = 0;
+  bool reportingNewWindow_ = false;
   std::map<std::wstring, DISPID> scriptIds_;
 };
 

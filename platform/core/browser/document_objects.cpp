@@ -125,8 +125,8 @@ class DocumentObject final : public ComObject<IHTMLDocument2, ICustomDoc>, Docum
     if (!script) return E_POINTER;
     *script = nullptr;
     BrowserHost* h = Host();
-    // While the page loads there is no script to call into.
-    if (!h || h->Engine()->Loading()) return E_FAIL;
+    // Without a document there is no script; a committed one is called while it loads.
+    if (!h || !h->Engine()->HasDocument()) return E_FAIL;
     *script = new ScriptObject(link_, frame_);
     return S_OK;
   }
@@ -187,8 +187,13 @@ class BrowserObject final
     } else if (!IsEmpty(postData)) {
       return E_INVALIDARG;
     }
-    e->Navigate(TextOf(url), body, TextOf(headers));
-    return S_OK;
+    std::wstring address = TextOf(url);
+    // Asked for while a new window is reported: decided at once, so that no load races the
+    // page's own next navigation.
+    BrowserHost* h = link_->host;
+    if (h->ReportingNewWindow() && !h->BeforeNavigate(kTopFrame, address, body.empty() ? nullptr : &body))
+      return S_OK;
+    return e->Navigate(address, body, TextOf(headers)) ? S_OK : E_INVALIDARG;
   }
   HRESULT Refresh() override {
     WebEngine* e = TopEngine();

@@ -39,8 +39,10 @@ class WebEngineHost {
   // The frame's new document is committed.
   virtual void NavigateComplete(FrameId frame, const std::wstring& url) = 0;
   virtual void DocumentComplete(FrameId frame, const std::wstring& url) = 0;
-  // A failed load: an HTTP status of 400 or more, or an error code (E_ABORT when it was
-  // stopped). true: show no error page and report nothing more of this load.
+  // A failed load: an HTTP status of 400 or more (decided before the error document would
+  // commit), or an error code (E_ABORT when it was stopped). true: show no error page, keep
+  // the document shown and report nothing more of this load. Addresses of schemes the
+  // engine cannot show are handed to the desktop ("open") and are no error.
   virtual bool NavigateError(FrameId frame, const std::wstring& url, HRESULT status) = 0;
   virtual void TitleChange(const std::wstring& title) = 0;
   // Whether documents from now on get a window.external object.
@@ -57,13 +59,16 @@ class WebEngineHost {
 class WebEngine {
  public:
   virtual ~WebEngine() = default;
-  // Starts a navigation of the top frame; a non-empty body is posted.
-  virtual void Navigate(const std::wstring& url, const std::string& postBody,
+  // Starts a navigation of the top frame; a non-empty body is posted through a form, so a
+  // body the form would not send byte for byte (FormPostsUnchanged) is refused: false,
+  // nothing loaded.
+  virtual bool Navigate(const std::wstring& url, const std::string& postBody,
                         const std::wstring& headers) = 0;
   virtual void Reload() = 0;
   virtual void Stop() = 0;
   virtual std::wstring Url() = 0;
-  // A document of the top frame has been committed.
+  // A document of the top frame has been committed: its script can be called, also while
+  // its resources still load.
   virtual bool HasDocument() = 0;
   virtual bool Loading() = 0;
   // Functions of the top document's script, by name. Calls wait for the page.

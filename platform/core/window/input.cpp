@@ -156,6 +156,12 @@ void DeliverIconic(HWND hwnd, bool iconic) {
   if (Window* w = WindowManager::Get().Find(hwnd)) SetIconic(*w, iconic);
 }
 
+void NoteKeyTaken(const MSG& m) {
+  bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  if ((down || m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam < 256)
+    WindowManager::Get().keyState[m.wParam] = down;
+}
+
 int SystemCursorId(HCURSOR cursor) {
   for (auto& c : kCursors)
     if (reinterpret_cast<HCURSOR>(&c) == cursor) return c.id;
@@ -189,7 +195,9 @@ BOOL GetCursorPos(POINT* pt) {
 
 SHORT GetKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey >= 256) return 0;
-  return WindowManager::Get().keyDown[virtualKey] ? static_cast<SHORT>(0x8000) : 0;
+  WindowManager& m = WindowManager::Get();
+  bool button = virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON;
+  return (button ? m.keyDown[virtualKey] : m.keyState[virtualKey]) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {

@@ -1,7 +1,7 @@
 // What drivers report about native input and native window changes.
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/winuser.h"
 
 namespace glider::core {
 
@@ -21,6 +21,10 @@ void DeliverActivated(HWND hwnd, bool active);
 void DeliverCloseRequest(HWND hwnd);
 // The desktop minimised or restored a window (taskbar).
 void DeliverIconic(HWND hwnd, bool iconic);
+
+// A keyboard message is being handled (taken from a queue, or offered to the message
+// filters on its way to an embedded view): GetKeyState answers as of it from now on.
+void NoteKeyTaken(const MSG& msg);
 
 // System cursor id of an HCURSOR from LoadCursorW, 0 for none.
 int SystemCursorId(HCURSOR cursor);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/core/window/driver.h"
+#include "platform/core/window/input.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/core/window/window_ops.h"
@@ -40,7 +41,10 @@ bool NextMessage(MSG* out, Take take, int* waitMs) {
     q->woken = false;
     if (!q->posted.empty()) {
       *out = q->posted.front();
-      if (take == Take::Remove) q->posted.pop_front();
+      if (take == Take::Remove) {
+        q->posted.pop_front();
+        NoteKeyTaken(*out);
+      }
       return true;
     }
     if (q->quitPosted) {

@@ -45,6 +45,8 @@ class WindowManager {
   POINT cursor{};
   HWND pointerWindow = nullptr;
   bool keyDown[256] = {};
+  // Keys as of the keyboard message last taken from a queue (what GetKeyState reads).
+  bool keyState[256] = {};
 
  private:
   void Unlink(HWND hwnd);
