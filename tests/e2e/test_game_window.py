@@ -21,6 +21,7 @@ LOGIN_BUTTON = (52, 157)
 BAR_HEIGHT = 27
 CLOSE_BUTTON = (-30, 1, 30, 24)  # from the right edge: x, y, width, height
 MENU_BUTTON = (-160, 5, 26, 21)
+THIRD_ENTRY_Y = 66  # the middle of the menu's third entry, below its top
 
 
 def exec_arguments(value):
@@ -99,7 +100,7 @@ def differing_pixels(a, b, fuzz="0%"):
 class GameWindowOnTheDesktop(DesktopTestCase):
     def setUp(self):
         super().setUp()
-        self.sim = Simulator("--port", "8730")
+        self.sim = self.start_simulator()
         self.addCleanup(self.sim.stop)
         # The program as installed in a folder whose name holds a space.
         folder = os.path.join(self.home, "Thornmere Games")
@@ -110,6 +111,22 @@ class GameWindowOnTheDesktop(DesktopTestCase):
         except OSError:
             shutil.copy2(os.path.join(BUILD, "glider"), self.program)
         self.autostart = os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "Thornmere.desktop")
+
+    def start_simulator(self):
+        """The simulator on the port the program is built for, once no other run holds it."""
+        errors = []
+
+        def started():
+            try:
+                return Simulator("--port", "8730")
+            except RuntimeError as e:
+                errors.append(str(e))
+                return None
+
+        sim = wait_for(started, timeout=180, interval=2)
+        if not sim:
+            self.fail("the simulator could not take its port: " + errors[-1])
+        return sim
 
     def start_program(self):
         p = subprocess.Popen([self.program], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -237,11 +254,11 @@ class GameWindowOnTheDesktop(DesktopTestCase):
             self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
         shutil.copy(self.autostart, os.path.join(ARTIFACTS, "Thornmere.desktop"))
 
-        # Opened again it shows the check mark; choosing the entry again removes it.
+        # Opened again it shows the check mark; clicking the entry again removes it.
         self.assertTrue(self.menu_closed(before, at))
-        self.open_page_menu(info)
+        _, at = self.open_page_menu(info)
         screenshot("game-menu-checked")
-        run(["xdotool", "key", "Down", "Down", "Down", "Return"])
+        run(["xdotool", "mousemove", str(at[0] + 50), str(at[1] + THIRD_ENTRY_Y), "click", "1"])
         self.assertTrue(wait_for(lambda: not os.path.exists(self.autostart), timeout=10),
                         "the second toggle left the entry")
 

@@ -197,6 +197,14 @@ TEST_F(GameWindow, TitleBarControlsInTheirOrderAndPlacesOnTheWorkAreaAndWindowed
     EXPECT_EQ(WindowRect(g.GetHwnd()), kWindowed);
     OnUi([&] { ExpectLayout(g, 1250, 700); });
 
+    // Activation lays the bar out again.
+    OnUi([&] {
+      const RECT moved{0, 0, 1, 1};
+      g.closeButton.SetRect(&moved);
+      SendMessageW(g.GetHwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+      EXPECT_EQ(g.closeButton.bounds, (RECT{1220, 1, 1250, 25}));
+    });
+
     // The page's title replaces the game's name.
     OnUi([&] { FindWebView(g.view.m_hWnd)->SetTitle(L"荆棘岭·游戏中 S1"); });
     ASSERT_TRUE(WaitUntil([&] { return g.titleLabel.GetText() == L"荆棘岭·游戏中 S1"; }));
