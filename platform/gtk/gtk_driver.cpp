@@ -121,9 +121,9 @@ class GtkDriver : public core::Driver {
     return deleted;
   }
 
-  bool AddTrayIcon(const core::TrayIcon& icon) override { return trays_.Add(icon); }
-  bool ModifyTrayIcon(const core::TrayIcon& icon) override { return trays_.Modify(icon); }
-  void RemoveTrayIcon(HWND owner, UINT id) override { trays_.Remove(owner, id); }
+  bool AddTrayIcon(const core::TrayIcon& icon) override { return Trays().Add(icon); }
+  bool ModifyTrayIcon(const core::TrayIcon& icon) override { return Trays().Modify(icon); }
+  void RemoveTrayIcon(HWND owner, UINT id) override { Trays().Remove(owner, id); }
 
   RECT WorkArea() override {
     GdkDisplay* display = gdk_display_get_default();
@@ -206,7 +206,10 @@ class GtkDriver : public core::Driver {
 
  private:
   // Never torn down at exit: the desktop drops the icons with our connections.
-  TrayIcons& trays_ = *new TrayIcons();
+  static TrayIcons& Trays() {
+    static auto* trays = new TrayIcons();
+    return *trays;
+  }
   // Children are embedded views; their native side follows the record too.
   static void Sync(core::Window& w) {
     if (w.IsChild()) {

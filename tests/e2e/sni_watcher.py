@@ -5,7 +5,7 @@ one JSON line per event to stdout:
   {"event": "ready"}
   {"event": "registered", "service": ..., "path": ..., "properties": {...}}
       properties: Id, Category, Status, Title, Menu (null when absent), ToolTip (its title),
-      IconPixmap as [[width, height, byte count], ...]
+      IconPixmap as [[width, height, byte count, [A, R, G, B] of the middle pixel], ...]
   {"event": "gone", "service": ...}           the item's bus name lost its owner
   {"event": "called", "method": ..., "error": null or text}
 
@@ -34,6 +34,11 @@ XML = """
   <signal name='StatusNotifierHostRegistered'/>
 </interface></node>
 """
+
+
+def middle(width, height, data):
+    i = ((height // 2) * width + width // 2) * 4
+    return list(data[i:i + 4])
 
 
 def say(**event):
@@ -83,7 +88,7 @@ class Watcher:
             "Title": props.get("Title"),
             "Menu": props.get("Menu"),
             "ToolTip": tooltip[2] if tooltip else None,
-            "IconPixmap": [[w, h, len(data)] for w, h, data in props.get("IconPixmap", [])],
+            "IconPixmap": [[w, h, len(data), middle(w, h, data)] for w, h, data in props.get("IconPixmap", [])],
         })
 
     def command(self, line):

@@ -24,13 +24,22 @@ SIMULATOR_PORT = "8730"  # the default build's endpoints
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with python3-gi
 ACCOUNT_FIELD = (312 + 130, 301 + 59)  # in the login window: the view's place plus the field's
 TRAY_BUTTON_FROM_RIGHT = (100, 13)  # left of the close, size and minimise buttons
-ICON_SIZE = [48, 48, 48 * 48 * 4]  # icon group 151
+ICON = os.path.join(os.path.dirname(os.path.dirname(HERE)), "res", "glider", "icon", "151.png")
 WM_LBUTTONUP_POINT = (7, 9)
 MENU_POINT = (300, 400)
+POINTER = (640, 480)
 
 
 def has_gi():
     return run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gio', '2.0')"]).returncode == 0
+
+
+def middle_argb(path, width, height):
+    """The middle pixel of a picture as A, R, G, B (the order of an item's IconPixmap)."""
+    out = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (width // 2, height // 2), "-depth", "8",
+                          "rgba:-"], capture_output=True, timeout=20).stdout
+    r, g, b, a = out
+    return [a, r, g, b]
 
 
 def start_simulator():
@@ -172,7 +181,7 @@ class StatusNotifierTray(TrayTestCase):
         self.assertIsNotNone(item, watcher.seen)
         props = item["properties"]
         self.assertEqual(props["ToolTip"], "Thornmere")
-        self.assertEqual(props["IconPixmap"], [ICON_SIZE])
+        self.assertEqual(props["IconPixmap"], [[48, 48, 48 * 48 * 4, middle_argb(ICON, 48, 48)]])
         self.assertEqual(props["Status"], "Active")
         self.assertIsNone(props["Menu"], "a Menu property keeps hosts from calling ContextMenu")
 
@@ -186,16 +195,10 @@ class StatusNotifierTray(TrayTestCase):
         # The context menu opens where the host asked.
         self.assertTrue(self.press_tray_button(game, self.hidden), "the game window stayed")
         self.assertIsNotNone(watcher.expect("registered"), watcher.seen)
-        before = set(self.menu_windows())
-        watcher.proc.stdin.write("ContextMenu %d %d\n" % MENU_POINT)
-        self.assertEqual(watcher.expect("called")["error"], None)
-        menus = wait_for(lambda: [w for w in self.menu_windows() if w not in before], timeout=10)
-        self.assertTrue(menus, "no menu opened")
-        info = window_info(menus[0])
-        screenshot("tray-sni-menu")
-        self.assertEqual((info["x"], info["y"]), MENU_POINT)
-        run(["xdotool", "key", "Escape"])
-        self.assertTrue(wait_for(lambda: not [w for w in self.menu_windows() if w not in before], timeout=10))
+        self.assertEqual(self.context_menu(watcher, MENU_POINT, "tray-sni-menu"), MENU_POINT)
+        # A host that knows no point sends (0, 0): the menu opens at the pointer.
+        run(["xdotool", "mousemove", str(POINTER[0]), str(POINTER[1])])
+        self.assertEqual(self.context_menu(watcher, (0, 0), "tray-sni-menu-at-pointer"), POINTER)
         self.assertFalse(self.game_windows(), "dismissing the menu showed the window")
 
         # A panel restart: the watcher goes and comes back, and the item registers again.
@@ -213,6 +216,19 @@ class StatusNotifierTray(TrayTestCase):
         self.assertIsNotNone(again.expect("registered"), again.seen)
         self.client.kill()
         self.assertIsNotNone(again.expect("gone"), "the item outlived its process")
+
+    def context_menu(self, watcher, point, shot):
+        """Asks for the context menu at point; returns where the menu opened, then dismisses it."""
+        before = set(self.menu_windows())
+        watcher.proc.stdin.write("ContextMenu %d %d\n" % point)
+        self.assertEqual(watcher.expect("called")["error"], None)
+        menus = wait_for(lambda: [w for w in self.menu_windows() if w not in before], timeout=10)
+        self.assertTrue(menus, "no menu opened")
+        info = window_info(menus[0])
+        screenshot(shot)
+        run(["xdotool", "key", "Escape"])
+        self.assertTrue(wait_for(lambda: not [w for w in self.menu_windows() if w not in before], timeout=10))
+        return info["x"], info["y"]
 
     def menu_windows(self):
         """Visible override-redirect windows of the client (menus)."""
