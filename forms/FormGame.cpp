@@ -3,8 +3,60 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "browser/PageCall.h"
+#include "forms/LinkButtons.h"
 #include "platform/shellapi.h"
+#include "res/ids.h"
 #include "util/Processes.h"
+
+namespace {
+
+namespace ids = glider::res::ids;
+
+constexpr COLORREF kTitleColor = 0x0000FFFF;
+constexpr int kButtonGap = 5;
+constexpr int kMenuGap = 20;
+
+struct ButtonSkin {
+  CKXButton CFormGame::*button;
+  UINT normal, hover;
+};
+
+// In the order they are added to the form.
+constexpr ButtonSkin kButtons[] = {
+    {&CFormGame::minimizeButton, ids::kPngGameMin, ids::kPngGameMinHover},
+    {&CFormGame::closeButton, ids::kPngGameClose, ids::kPngGameCloseHover},
+    {&CFormGame::maxButton, ids::kPngGameMax, ids::kPngGameMaxHover},
+    {&CFormGame::trayButton, ids::kPngGameTray, ids::kPngGameTrayHover},
+    {&CFormGame::menuButton, ids::kPngGameMenu, ids::kPngGameMenuHover},
+    {&CFormGame::siteButton, ids::kPngGameSite, ids::kPngGameSiteHover},
+    {&CFormGame::siteButton2, ids::kPngGameSite2, ids::kPngGameSite2Hover},
+    {&CFormGame::payButton, ids::kPngGamePay, ids::kPngGamePayHover},
+    {&CFormGame::serviceButton, ids::kPngGameService, ids::kPngGameServiceHover},
+};
+
+struct Placement {
+  CKXButton CFormGame::*button;
+  int gapBefore;
+  int top;
+};
+
+// From the right edge leftwards.
+constexpr Placement kRightToLeft[] = {
+    {&CFormGame::closeButton, 0, 1},          {&CFormGame::maxButton, 0, 1},
+    {&CFormGame::minimizeButton, 0, 1},       {&CFormGame::trayButton, 0, 1},
+    {&CFormGame::menuButton, kMenuGap, 5},    {&CFormGame::serviceButton, kButtonGap, 5},
+    {&CFormGame::siteButton, kButtonGap, 5},  {&CFormGame::siteButton2, kButtonGap, 5},
+    {&CFormGame::payButton, kButtonGap, 5},
+};
+
+void LoadImageControl(CKXForm& form, CKXImage& image, UINT id) {
+  image.hasAlpha = LoadPngResource(Module().hInstance, &image.picture, id);
+  image.transparentMode = true;
+  image.stretch = true;
+  form.AddControl(&image);
+}
+
+}  // namespace
 
 CFormGame::~CFormGame() = default;
 
@@ -14,6 +66,28 @@ bool CFormGame::Init(const wchar_t* url) {
   Create(m.windowClass, m.title, m.hInstance, nullptr);
   DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
   SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0xFF3AFFFF) | 0x000A0000));
+
+  LoadImageControl(*this, frameImage, ids::kPngGameCaption);
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  for (const ButtonSkin& skin : kButtons) {
+    CKXButton& b = this->*skin.button;
+    b.SetImages(m.hInstance, skin.normal, skin.hover, skin.hover);
+    b.cursor = hand;
+    if (&b == &maxButton) {
+      LoadPngResource(m.hInstance, &b.checkedImage, ids::kPngGameMaxChecked);
+      LoadPngResource(m.hInstance, &b.checkedHoverImage, ids::kPngGameMaxCheckedHover);
+      LoadPngResource(m.hInstance, &b.checkedPressedImage, ids::kPngGameMaxCheckedHover);
+      b.SetChecked(false);
+    }
+    AddControl(&b);
+  }
+  LoadImageControl(*this, logoImage, ids::kPngGameLogo);
+  // Repainted at once, so the label needs its window before it joins the form.
+  titleLabel.hwnd = window;
+  titleLabel.SetText(L"Thornmere", true);
+  titleLabel.SetTextColor(kTitleColor, true);
+  AddControl(&titleLabel);
+
   view.CreateBrowser(L"about:blank", window, RECT{308, 170, 910, 547});
   Subscribe(view.notify, this, &CFormGame::OnWebNotify);
   view.blockNewWindows = true;
@@ -47,16 +121,39 @@ bool CFormGame::ShowWindowed() {
   return true;
 }
 
+void CFormGame::SwitchSize() {
+  maxButton.SetChecked(fillsWorkArea);
+  if (fillsWorkArea)
+    ShowWindowed();
+  else
+    FillWorkArea();
+}
+
 void CFormGame::LayoutControls() {
   RECT client{};
   GetClientRect(window, &client);
-  int top = CaptionHeight();
-  SetWindowPos(view.m_hWnd, nullptr, 0, top, client.right, client.bottom - top,
-               SWP_NOZORDER | SWP_SHOWWINDOW);
+  const int w = client.right, h = client.bottom;
+  const int bar = frameImage.GetImageHeight();
+  const RECT frame{0, 0, w, bar};
+  frameImage.SetRect(&frame);
+
+  int right = w;
+  for (const Placement& p : kRightToLeft) {
+    CKXButton& b = this->*p.button;
+    right -= p.gapBefore;
+    const RECT r{right - b.GetImageWidth(), p.top, right, p.top + b.GetImageHeight()};
+    b.SetRect(&r);
+    right = r.left;
+  }
+
+  const RECT logo{5, 2, 5 + logoImage.GetImageWidth(), logoImage.GetImageHeight()};
+  logoImage.SetRect(&logo);
+  const RECT title{logo.right + 10, 5, logo.right + 310, 25};
+  titleLabel.SetRect(&title);
+
+  SetWindowPos(view.m_hWnd, nullptr, 0, bar, w, h - bar, SWP_NOZORDER | SWP_SHOWWINDOW);
   UpdateWindow(window);
 }
-
-int CFormGame::CaptionHeight() const { return 27; }
 
 bool CFormGame::CallPageFunction(const wchar_t* name, int first, int second) {
   return ::CallPageFunction(view, name, first, second);
@@ -71,7 +168,7 @@ void CFormGame::OnWebNotify(unsigned int code, WebNotifyWord, WebNotifyParam lPa
         PostMessageW(window, kCloseNow, 0, 0);
       return;
     case WN_TITLE_CHANGE:
-      OnTitle(reinterpret_cast<const wchar_t*>(lParam));
+      titleLabel.SetText(reinterpret_cast<const wchar_t*>(lParam), true);
       return;
     case WN_NAVIGATE_BLOCKED:
 #ifdef GLIDER_LIBRARY
@@ -87,11 +184,14 @@ void CFormGame::OnWebNotify(unsigned int code, WebNotifyWord, WebNotifyParam lPa
   }
 }
 
-void CFormGame::OnTitle(const wchar_t*) {}
-
 bool CFormGame::OnLButtonDown(UINT keyFlags, const POINT* pt) {
   CKXBaseControl* c = ControlAt(pt);
   if (!c) return false;
+  if (c == &frameImage || c == &titleLabel) {
+    // The title bar drags only a window that does not cover the work area.
+    if (!fillsWorkArea) SendMessageW(window, WM_SYSCOMMAND, SC_MOVE + 1, 0);
+    return true;
+  }
   return c->OnLButtonDown(keyFlags, pt);
 }
 
@@ -99,10 +199,30 @@ bool CFormGame::OnLButtonUp(UINT keyFlags, const POINT* pt) {
   CKXBaseControl* c = ControlAt(pt);
   if (!c) return false;
   c->OnLButtonUp(keyFlags, pt);
-  return false;
+  if (c == &minimizeButton) {
+    ShowWindow(window, SW_MINIMIZE);
+  } else if (c == &maxButton) {
+    SwitchSize();
+  } else if (c == &closeButton) {
+    if (!ConfirmExit()) return false;
+    Close();
+  } else if (c == &menuButton) {
+    ShowPageMenu();
+  } else if (c == &trayButton) {
+    HideToTray();
+    return false;
+  } else if (!OpenLinkPage(c, {&serviceButton, &payButton, &siteButton, &siteButton2})) {
+    return false;
+  }
+  return true;
 }
 
-bool CFormGame::OnLButtonDblClk(UINT, const POINT*) { return false; }
+bool CFormGame::OnLButtonDblClk(UINT, const POINT* pt) {
+  CKXBaseControl* c = ControlAt(pt);
+  if (c != &frameImage && c != &titleLabel) return false;
+  SwitchSize();
+  return true;
+}
 
 void CFormGame::OnActivate() { LayoutControls(); }
 
@@ -117,6 +237,15 @@ LRESULT CFormGame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return 0;
   }
   if (CKXForm::HandleMessage(hwnd, message, wParam, lParam) == 0) return 0;
+  if (message == WM_TRAY_NOTIFY) {
+    OnTrayNotify(static_cast<UINT>(lParam));
+    return 0;
+  }
+  if (message == WM_DESTROY) {
+    // No icon outlives its window.
+    RemoveTrayIcon();
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

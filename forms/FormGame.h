@@ -1,11 +1,16 @@
-// The game window: the game page over the work area or in a smaller window.
+// The game window: the game page over the work area or in a smaller window, under a title
+// bar of the client's own with its link, menu, tray, minimise, size and close buttons.
 #pragma once
 
 #include <string>
 
 #include "browser/BrowserView.h"
 #include "browser/WebNotify.h"
+#include "platform/shellapi.h"
+#include "ui/KXButton.h"
 #include "ui/KXForm.h"
+#include "ui/KXImage.h"
+#include "ui/KXLabel.h"
 
 class CFormGame : public CKXForm {
  public:
@@ -21,17 +26,60 @@ class CFormGame : public CKXForm {
 
   bool FillWorkArea();
   bool ShowWindowed();
+  // Work-area size <-> windowed size, the checked pictures following.
+  void SwitchSize();
   void LayoutControls();
   bool CallPageFunction(const wchar_t* name, int first, int second);
-  int CaptionHeight() const;
-  void OnTitle(const wchar_t* title);
+  void OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
   // Closes the window once the current event has returned.
   static constexpr UINT kCloseNow = WM_USER + 300;
-  void OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
 
+  // The page menu and start at log-on (FormGameMenus.cpp).
+  bool ShowPageMenu();
+  bool IsStartAtLogon();
+  bool SetStartAtLogon(bool enable);
+  void ClearCache();
+
+  // The notification-area icon and its menu (FormGameTray.cpp).
+  void AddTrayIcon(HICON icon);
+  bool RemoveTrayIcon();
+  void HideToTray();
+  void OnTrayNotify(UINT mouseMessage);
+  bool ShowTrayMenu();
+
+  CKXImage frameImage;
+  CKXButton closeButton;
+  CKXButton minimizeButton;
+  CKXButton maxButton;
+  CKXButton trayButton;
+  CKXButton menuButton;
+  CKXButton siteButton;
+  CKXButton siteButton2;
+  CKXButton payButton;
+  CKXButton serviceButton;
+  CKXImage logoImage;
+  CKXLabel titleLabel;
   CBrowserView view;
-  std::wstring address;
+  NOTIFYICONDATAW trayIcon{};
   bool iconShown = false;
   bool fillsWorkArea = false;
   bool firstClickDone = false;
+  std::wstring address;
 };
+
+// Entries of the page menu and the notification-area menu, and the icon's id.
+namespace game_menu {
+#if defined(GLIDER_LIBRARY)
+constexpr UINT kRefresh = 40007, kClearCache = 40006, kStartAtLogon = 40005;
+constexpr UINT kOpen = 40010, kExit = 40011;
+constexpr UINT kTrayIconId = 138;
+#else
+constexpr UINT kRefresh = 32774, kClearCache = 32778, kStartAtLogon = 32776;
+constexpr UINT kOpen = 32781, kExit = 32782;
+constexpr UINT kTrayIconId = 156;
+#endif
+}  // namespace game_menu
+
+// The first popup of a menu resource, detached from its bar (which is destroyed); null
+// when the menu or its popup is missing.
+HMENU LoadPopupMenu(HINSTANCE module, UINT menuId);

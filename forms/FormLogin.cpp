@@ -2,12 +2,12 @@
 
 #include <json/json.h>
 
-#include "app/Endpoints.h"
 #include "app/GlobalModule.h"
 #include "app/LaunchModes.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "browser/PageCall.h"
+#include "forms/LinkButtons.h"
 #include "forms/PageKeys.h"
 #include "util/Processes.h"
 #include "util/Text.h"
@@ -141,13 +141,7 @@ bool CFormLogin::OnLButtonUp(UINT keyFlags, const POINT* pt) {
     view.Navigate(m.GetLoginUrl(), "");
     statusLabel.SetText(L"正在检测您的网络环境，请稍后...", true);
     statusLabel.cursor = LoadCursorW(nullptr, IDC_ARROW);
-  } else if (c == &serviceButton) {
-    OpenInBrowser(endpoints::kServiceUrl);
-  } else if (c == &payButton) {
-    OpenInBrowser(m.GetPayUrl());
-  } else if (c == &siteButton || c == &siteButton2) {
-    OpenInBrowser(std::wstring(endpoints::kSiteHost) + L"/velk/");
-  } else {
+  } else if (!OpenLinkPage(c, {&serviceButton, &payButton, &siteButton, &siteButton2})) {
     return false;
   }
   return true;

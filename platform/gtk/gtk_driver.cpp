@@ -13,6 +13,8 @@
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/other_processes.h"
+#include "platform/gtk/popup_menu.h"
+#include "platform/gtk/tray_icons.h"
 #include "platform/gtk/web_view.h"
 
 namespace glider::gtk {
@@ -130,6 +132,9 @@ class GtkDriver : public core::Driver {
     OnUiThread([&] { posted = gtk::PostToOtherProcess(id, msg, wParam, lParam); });
     return posted;
   }
+  bool AddTrayIcon(const core::TrayIcon& icon) override { return Trays().Add(icon); }
+  bool ModifyTrayIcon(const core::TrayIcon& icon) override { return Trays().Modify(icon); }
+  void RemoveTrayIcon(HWND owner, UINT id) override { Trays().Remove(owner, id); }
 
   RECT WorkArea() override {
     GdkDisplay* display = gdk_display_get_default();
@@ -190,6 +195,8 @@ class GtkDriver : public core::Driver {
     return yesNo ? IDNO : IDOK;
   }
 
+  UINT PopupMenu(const core::PopupMenuRequest& request) override { return ShowPopupMenu(request); }
+
   void Wait(core::ThreadQueue& queue, int timeoutMs) override {
     if (queue.thread != uiThread_) {
       core::WaitForWork(queue, timeoutMs);
@@ -209,6 +216,11 @@ class GtkDriver : public core::Driver {
   std::thread::id uiThread_ = std::this_thread::get_id();
 
  private:
+  // Never torn down at exit: the desktop drops the icons with our connections.
+  static TrayIcons& Trays() {
+    static auto* trays = new TrayIcons();
+    return *trays;
+  }
   // Children are embedded views; their native side follows the record too.
   static void Sync(core::Window& w) {
     if (w.IsChild()) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/window/input.h"
 #include "platform/core/window/message_queue.h"
+#include "platform/core/window/tray.h"
 #include "platform/headless/headless_web.h"
 
 namespace glider::headless {
@@ -93,6 +94,58 @@ bool HeadlessDriver::AnswerMessageBox(int answer) {
   return true;
 }
 
+void HeadlessDriver::SetPopupMenuAnswerer(std::function<UINT(const core::PopupMenuRequest&)> answerer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  menuAnswerer_ = std::move(answerer);
+}
+
+UINT HeadlessDriver::PopupMenu(const core::PopupMenuRequest& request) {
+  size_t index;
+  std::function<UINT(const core::PopupMenuRequest&)> answerer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answerer = menuAnswerer_;
+    // A menu the answerer takes is never open for AnswerPopupMenu.
+    menus_.push_back(PopupMenuRecord{request.owner, request.screen, request.flags, request.entries,
+                                     static_cast<bool>(answerer), 0});
+    index = menus_.size() - 1;
+  }
+  if (answerer) {
+    UINT chosen = answerer(request);
+    std::lock_guard<std::mutex> lock(mutex_);
+    menus_[index].chosen = chosen;
+    return chosen;
+  }
+  core::RunModalLoop([&] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return menus_[index].answered;
+  });
+  std::lock_guard<std::mutex> lock(mutex_);
+  return menus_[index].chosen;
+}
+
+std::vector<PopupMenuRecord> HeadlessDriver::PopupMenus() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return menus_;
+}
+
+int HeadlessDriver::OpenPopupMenus() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(menus_.begin(), menus_.end(), [](auto& m) { return !m.answered; }));
+}
+
+bool HeadlessDriver::AnswerPopupMenu(UINT id) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto open = std::find_if(menus_.begin(), menus_.end(), [](auto& m) { return !m.answered; });
+    if (open == menus_.end()) return false;
+    open->answered = true;
+    open->chosen = id;
+  }
+  if (auto ui = core::UiQueue()) core::Wake(*ui);
+  return true;
+}
+
 void HeadlessDriver::Wait(core::ThreadQueue& queue, int timeoutMs) { core::WaitForWork(queue, timeoutMs); }
 
 void HeadlessDriver::BeginSystemMove(core::Window& w) {
@@ -157,6 +210,38 @@ void HeadlessDriver::SetUrlCache(std::vector<std::wstring> entries) {
 std::vector<std::wstring> HeadlessDriver::UrlCache() {
   std::lock_guard<std::mutex> lock(mutex_);
   return urlCache_;
+}
+
+bool HeadlessDriver::AddTrayIcon(const core::TrayIcon& icon) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!trayAvailable_) return false;
+  trayIcons_.push_back(icon);
+  return true;
+}
+
+bool HeadlessDriver::ModifyTrayIcon(const core::TrayIcon& icon) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& shown : trayIcons_)
+    if (shown.owner == icon.owner && shown.id == icon.id) {
+      shown = icon;
+      return true;
+    }
+  return false;
+}
+
+void HeadlessDriver::RemoveTrayIcon(HWND owner, UINT id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(trayIcons_, [&](const core::TrayIcon& i) { return i.owner == owner && i.id == id; });
+}
+
+void HeadlessDriver::SetTrayAvailable(bool available) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trayAvailable_ = available;
+}
+
+std::vector<core::TrayIcon> HeadlessDriver::TrayIcons() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trayIcons_;
 }
 
 int HeadlessDriver::NativeActivations() {
@@ -240,6 +325,12 @@ void DoubleClick(POINT screen) {
 
 void PointerLeave() {
   RunOnUi([] { core::DeliverPointerLeft(); });
+}
+
+bool ClickTrayIcon(HWND owner, UINT id, UINT mouseMessage, POINT screen) {
+  bool delivered = false;
+  RunOnUi([&] { delivered = core::DeliverTrayClick(owner, id, mouseMessage, screen); });
+  return delivered;
 }
 
 void Key(HWND target, int virtualKey, bool down) {

@@ -28,6 +28,15 @@ struct OtherProcessWindow {
   std::vector<UINT> posted;
 };
 
+struct PopupMenuRecord {
+  HWND owner = nullptr;
+  POINT screen{};
+  UINT flags = 0;
+  std::vector<core::PopupMenuEntry> entries;
+  bool answered = false;
+  UINT chosen = 0;  // 0: dismissed
+};
+
 struct SystemLoopRecord {
   HWND hwnd = nullptr;
   bool sizing = false;
@@ -38,6 +47,7 @@ class HeadlessDriver : public core::Driver {
  public:
   RECT WorkArea() override;
   int MessageBox(const core::MessageBoxRequest& request) override;
+  UINT PopupMenu(const core::PopupMenuRequest& request) override;
   void Wait(core::ThreadQueue& queue, int timeoutMs) override;
   void Wake(core::ThreadQueue& queue) override {}
   void BeginSystemMove(core::Window& w) override;
@@ -47,6 +57,9 @@ class HeadlessDriver : public core::Driver {
   void WindowActivated(core::Window& w) override;
   std::unique_ptr<core::WebEngine> CreateWebEngine(core::Window& w, core::WebEngineHost& host) override;
   std::vector<std::wstring> UrlCacheEntries() override;
+  bool AddTrayIcon(const core::TrayIcon& icon) override;
+  bool ModifyTrayIcon(const core::TrayIcon& icon) override;
+  void RemoveTrayIcon(HWND owner, UINT id) override;
   bool DeleteUrlCacheEntry(const std::wstring& sourceUrl) override;
   std::vector<uint32_t> FindOtherProcessWindows(const wchar_t* cls, const wchar_t* title) override;
   bool PostToOtherProcess(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -59,6 +72,13 @@ class HeadlessDriver : public core::Driver {
   int OpenMessageBoxes();
   // Answers the oldest open message box; false when none is open.
   bool AnswerMessageBox(int answer);
+  // Chooses in every popup menu at once (0 dismisses it); without one, menus stay open
+  // until AnswerPopupMenu.
+  void SetPopupMenuAnswerer(std::function<UINT(const core::PopupMenuRequest&)> answerer);
+  std::vector<PopupMenuRecord> PopupMenus();
+  int OpenPopupMenus();
+  // Chooses in the oldest open menu (0 dismisses it); false when none is open.
+  bool AnswerPopupMenu(UINT id);
   std::vector<SystemLoopRecord> SystemLoops();
   int DesktopToggles();
   int CurrentCursor();
@@ -70,6 +90,10 @@ class HeadlessDriver : public core::Driver {
   void AddOtherProcessWindow(uint32_t id, std::wstring cls, std::wstring title);
   void RemoveOtherProcessWindow(uint32_t id);
   std::vector<UINT> PostedToOtherProcess(uint32_t id);
+  // A desktop without a tray: NIM_ADD fails while this is false (true at first).
+  void SetTrayAvailable(bool available);
+  // The icons shown now, in the order they were added.
+  std::vector<core::TrayIcon> TrayIcons();
 
  private:
   std::mutex mutex_;
@@ -77,12 +101,16 @@ class HeadlessDriver : public core::Driver {
   std::function<int(const core::MessageBoxRequest&)> answerer_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<size_t> open_;
+  std::function<UINT(const core::PopupMenuRequest&)> menuAnswerer_;
+  std::vector<PopupMenuRecord> menus_;
   std::vector<SystemLoopRecord> loops_;
   int desktopToggles_ = 0;
   int cursor_ = 0;
   int activations_ = 0;
   std::vector<std::wstring> urlCache_;
   std::vector<OtherProcessWindow> others_;
+  bool trayAvailable_ = true;
+  std::vector<core::TrayIcon> trayIcons_;
 };
 
 // Installs the headless driver for the process (test mains call this once).
@@ -99,6 +127,9 @@ void MouseUp(POINT screen, UINT message = 0x0202);
 void Click(POINT screen);
 void DoubleClick(POINT screen);
 void PointerLeave();
+// A click on a tray icon (WM_LBUTTONUP, WM_LBUTTONDBLCLK or WM_RBUTTONUP) at a screen point,
+// as the desktop reports it; false when no such icon is shown.
+bool ClickTrayIcon(HWND owner, UINT id, UINT mouseMessage, POINT screen = {});
 void Key(HWND target, int virtualKey, bool down);
 // Another process posts a message to a top-level window of ours.
 void PostFromOtherProcess(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -8,6 +8,7 @@
 
 #include "platform/core/kernel/elevation.h"
 #include "platform/core/kernel/process_launcher.h"
+#include "platform/core/kernel/snapshot.h"
 #include "platform/errhandlingapi.h"
 #include "platform/fileapi.h"
 #include "platform/handleapi.h"
@@ -242,6 +243,13 @@ TEST(Snapshot, ListsThisProcessByArgvZeroBaseName) {
   }
   EXPECT_TRUE(found);
   CloseHandle(snapshot);
+}
+
+TEST(Snapshot, AFileThatFailsToReadIsEmpty) {
+  // A process that ends between the open and the read fails the read; a folder always does.
+  EXPECT_EQ(glider::core::ReadProcessFile(fs::temp_directory_path().string()), "");
+  EXPECT_EQ(glider::core::ReadProcessFile("/proc/no-such-process/cmdline"), "");
+  EXPECT_NE(glider::core::ReadProcessFile("/proc/self/status").find("Pid:"), std::string::npos);
 }
 
 }  // namespace

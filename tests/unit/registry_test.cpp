@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/core/registry/autostart.h"
+#include "platform/core/text/utf.h"
 #include "platform/winreg.h"
+#include "tests/support/desktop_entry.h"
 #include "tests/support/scratch_home.h"
 
 namespace {
@@ -142,6 +144,58 @@ TEST(Registry, CommandLinesSurviveTheDesktopEntry) {
     std::string exec = glider::core::DesktopExecFromCommandLine(c.line);
     EXPECT_EQ(exec, c.exec);
     EXPECT_EQ(glider::core::CommandLineFromDesktopExec(exec), c.back ? c.back : c.line);
+  }
+}
+
+TEST(Registry, ALogOnEntryStartsTheProgramWhateverItsPathHolds) {
+  ScratchHome home;
+  struct Case {
+    const char* path;
+    bool exists;  // a quote followed by a blank is told apart by the file being there
+  } cases[] = {
+      {"/opt/Thornmere Games/glider", false},
+      {"/opt/a\"b/glider", false},
+      {"/opt/it's \"the\" game/glider", true},
+      {"/opt/back\\slash/glider", false},
+      {"/opt/100% $HOME `x`/glider", false},
+      {"/opt/荆棘岭/glider", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string program = c.path;
+    if (c.exists) {
+      program = (home.Root() / std::string(c.path).substr(1)).string();
+      glider::test::WriteText(program, "#!/bin/sh\n");
+    }
+    HKEY run = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kRunKey, &run), ERROR_SUCCESS);
+    const std::wstring data = L"\"" + glider::core::Utf8ToWide(program) + L"\" /autorun";
+    ASSERT_EQ(SetText(run, L"Thornmere", data), ERROR_SUCCESS);
+    RegCloseKey(run);
+
+    auto entry = glider::test::ReadDesktopEntry(home.Config() / "autostart" / "Thornmere.desktop");
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(entry["Name"], "Thornmere");
+    EXPECT_EQ(entry["Icon"], "thornmere");
+    EXPECT_EQ(entry["Hidden"], "false");
+    EXPECT_EQ(entry["X-GNOME-Autostart-enabled"], "true");
+    auto args = glider::test::ExecArguments(entry["Exec"]);
+    ASSERT_TRUE(args.has_value()) << entry["Exec"];
+    EXPECT_EQ(*args, (std::vector<std::string>{program, "/autorun"})) << entry["Exec"];
+  }
+}
+
+TEST(Registry, AnEntryTheDesktopSkipsReadsAsNoValue) {
+  ScratchHome home;
+  for (const char* off : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+    glider::test::WriteText(home.Config() / "autostart" / "Thornmere.desktop",
+                            std::string("[Desktop Entry]\nType=Application\nName=Thornmere\nExec=/bin/true\n") +
+                                off + "\n");
+    HKEY run = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &run), ERROR_SUCCESS);
+    std::wstring text;
+    EXPECT_EQ(QueryText(run, L"Thornmere", text), ERROR_FILE_NOT_FOUND) << off;
+    RegCloseKey(run);
   }
 }
 

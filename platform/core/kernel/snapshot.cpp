@@ -4,17 +4,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/core/files/atomic_file.h"
 #include "platform/core/kernel/kernel_object.h"
+#include "platform/core/kernel/snapshot.h"
 #include "platform/core/kernel/wide_text.h"
 #include "platform/errhandlingapi.h"
 #include "platform/tlhelp32.h"
 
 namespace glider::core {
+
+std::string ReadProcessFile(const std::string& path) {
+  std::string content;
+  bool exists = false;
+  if (!ReadWholeFile(path, content, exists)) content.clear();
+  return content;
+}
+
 namespace {
 
 class SnapshotObject : public KernelObject {
@@ -24,17 +32,12 @@ class SnapshotObject : public KernelObject {
   size_t next = 0;
 };
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The base name of argv[0], cut at "/" or "\\" so Wine's paths give the .exe name.
 std::string ExecutableName(const std::string& folder) {
-  std::string commandLine = ReadWhole(folder + "/cmdline");
+  std::string commandLine = ReadProcessFile(folder + "/cmdline");
   std::string first = commandLine.substr(0, commandLine.find('\0'));
   if (first.empty()) {
-    first = ReadWhole(folder + "/comm");
+    first = ReadProcessFile(folder + "/comm");
     while (!first.empty() && first.back() == '\n') first.pop_back();
   }
   size_t cut = first.find_last_of("/\\");
@@ -68,7 +71,7 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) {
     std::string folder = std::string("/proc/") + item->d_name;
     std::string name = glider::core::ExecutableName(folder);
     if (name.empty()) continue;  // ended while we read it
-    std::string status = "\n" + glider::core::ReadWhole(folder + "/status");
+    std::string status = "\n" + glider::core::ReadProcessFile(folder + "/status");
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     entry.th32ProcessID = static_cast<DWORD>(pid);

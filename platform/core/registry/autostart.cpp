@@ -1,5 +1,6 @@
 #include "platform/core/registry/autostart.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,35 @@ std::vector<Argument> SplitArguments(std::wstring_view line, bool backslashEscap
       args.back().text += c;
     }
   }
+  return args;
+}
+
+bool IsFile(const std::wstring& path) {
+  struct stat st {};
+  return stat(WideToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A Run value is "\"PROGRAM\" SWITCHES" with nothing escaped, and a Linux path may hold a
+// double quote. The program's closing quote is the first one that ends the path of a file,
+// else the first one followed by a blank or the end, else the next one.
+std::vector<Argument> SplitRunValue(std::wstring_view line) {
+  size_t start = line.find_first_not_of(L" \t");
+  if (start == std::wstring_view::npos || line[start] != L'"') return SplitArguments(line, false);
+  constexpr size_t kNone = std::wstring_view::npos;
+  size_t next = kNone, firstWordEnd = kNone, fileEnd = kNone;
+  for (size_t q = line.find(L'"', start + 1); q != kNone; q = line.find(L'"', q + 1)) {
+    if (next == kNone) next = q;
+    if (q + 1 < line.size() && line[q + 1] != L' ' && line[q + 1] != L'\t') continue;
+    if (firstWordEnd == kNone) firstWordEnd = q;
+    if (IsFile(std::wstring(line.substr(start + 1, q - start - 1)))) {
+      fileEnd = q;
+      break;
+    }
+  }
+  size_t close = fileEnd != kNone ? fileEnd : firstWordEnd != kNone ? firstWordEnd : next;
+  if (close == kNone) return SplitArguments(line, false);
+  std::vector<Argument> args{{std::wstring(line.substr(start + 1, close - start - 1)), true}};
+  for (Argument& a : SplitArguments(line.substr(close + 1), false)) args.push_back(std::move(a));
   return args;
 }
 
@@ -95,6 +125,14 @@ bool UsableName(std::wstring_view name) {
          name.find(L'\0') == std::wstring_view::npos;
 }
 
+// The icon theme's name for the program: the value name in lower case.
+std::wstring IconNameOf(std::wstring_view name) {
+  std::wstring icon(name);
+  for (wchar_t& c : icon)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return icon;
+}
+
 }  // namespace
 
 bool IsRunKeyPath(HKEY hive, std::wstring_view path) {
@@ -103,7 +141,7 @@ bool IsRunKeyPath(HKEY hive, std::wstring_view path) {
 
 std::string DesktopExecFromCommandLine(std::wstring_view commandLine) {
   std::wstring exec;
-  for (const Argument& arg : SplitArguments(commandLine, false)) {
+  for (const Argument& arg : SplitRunValue(commandLine)) {
     if (!exec.empty()) exec += L' ';
     if (!arg.quoted && !arg.text.empty() && arg.text.find_first_of(kReserved) == std::wstring::npos) {
       exec += arg.text;
@@ -141,8 +179,9 @@ LONG WriteAutostartEntry(std::wstring_view name, std::wstring_view commandLine) 
   if (!UsableName(name)) return ERROR_INVALID_PARAMETER;
   if (!MakeFolders(ConfigHome() + "/autostart")) return static_cast<LONG>(GetLastError());
   std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeDesktopString(name) +
+                      "\nIcon=" + EscapeDesktopString(IconNameOf(name)) +
                       "\nExec=" + DesktopExecFromCommandLine(commandLine) +
-                      "\nX-GNOME-Autostart-enabled=true\n";
+                      "\nHidden=false\nX-GNOME-Autostart-enabled=true\n";
   return ReplaceFileAtomically(EntryPath(name), entry) ? ERROR_SUCCESS : static_cast<LONG>(GetLastError());
 }
 
@@ -153,7 +192,7 @@ LONG ReadAutostartEntry(std::wstring_view name, std::wstring& commandLine) {
   if (!ReadWholeFile(EntryPath(name), content, exists)) return static_cast<LONG>(GetLastError());
   if (!exists) return ERROR_FILE_NOT_FOUND;
   commandLine.clear();
-  bool inMainGroup = false;
+  bool inMainGroup = false, disabled = false;
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
@@ -161,10 +200,14 @@ LONG ReadAutostartEntry(std::wstring_view name, std::wstring& commandLine) {
     std::string_view line = std::string_view(content).substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.front() == '[') inMainGroup = line == "[Desktop Entry]";
-    if (inMainGroup && line.substr(0, 5) == "Exec=") {
-      commandLine = CommandLineFromDesktopExec(line.substr(5));
-      break;
-    }
+    if (!inMainGroup) continue;
+    if (line.substr(0, 5) == "Exec=") commandLine = CommandLineFromDesktopExec(line.substr(5));
+    // Desktops skip such an entry: it starts nothing, as if the value were not there.
+    if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") disabled = true;
+  }
+  if (disabled) {
+    commandLine.clear();
+    return ERROR_FILE_NOT_FOUND;
   }
   return ERROR_SUCCESS;
 }

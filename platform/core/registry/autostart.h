@@ -1,6 +1,9 @@
 // The current user's Run key as XDG autostart entries: value NAME is the desktop
 // entry $XDG_CONFIG_HOME/autostart/NAME.desktop, whose Exec= line holds the value's
-// data (a Windows-style command line: the quoted program path and its switches).
+// data (a Windows-style command line: the quoted program path and its switches). The
+// entry is named after the value, its icon is the value name in lower case (the icon
+// theme's "thornmere" for "Thornmere"), and it is enabled; an entry the desktop skips
+// (Hidden=true, X-GNOME-Autostart-enabled=false) reads as no value.
 #pragma once
 
 #include <optional>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/browser/web_engine.h"
+#include "platform/core/resources/icon.h"
 #include "platform/core/window/window.h"
 
 namespace glider::core {
@@ -18,6 +19,32 @@ struct MessageBoxRequest {
   std::wstring text;
   std::wstring caption;
   UINT type = 0;
+};
+
+// A tray icon as the desktop shows it; owner and id name it.
+struct TrayIcon {
+  HWND owner = nullptr;
+  UINT id = 0;
+  UINT callbackMessage = 0;  // 0: the owner is not told of clicks
+  std::wstring tip;
+  IconPicture picture;  // empty: no picture
+};
+
+// One entry of a popup menu as it is shown.
+struct PopupMenuEntry {
+  UINT id = 0;
+  std::wstring text;
+  bool checked = false;
+  bool grayed = false;
+  bool separator = false;
+  std::vector<PopupMenuEntry> submenu;  // a popup entry's own entries
+};
+
+struct PopupMenuRequest {
+  HWND owner = nullptr;
+  POINT screen{};  // the menu's top-left corner
+  UINT flags = 0;  // TPM_*
+  std::vector<PopupMenuEntry> entries;
 };
 
 class Driver {
@@ -49,6 +76,14 @@ class Driver {
   // Runs on the user-interface thread; returns the button id. The driver keeps the
   // thread's messages flowing while it waits for the answer.
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  // Runs on the user-interface thread, as MessageBox; returns the chosen id, 0 when dismissed.
+  virtual UINT PopupMenu(const PopupMenuRequest& request) { return 0; }
+
+  // Tray icons, on the owner's thread. Add returns false when the desktop has no tray;
+  // the driver reports clicks through DeliverTrayClick.
+  virtual bool AddTrayIcon(const TrayIcon& icon) { return false; }
+  virtual bool ModifyTrayIcon(const TrayIcon& icon) { return false; }  // new tip and picture
+  virtual void RemoveTrayIcon(HWND owner, UINT id) {}
 
   // Blocks the calling thread until its queue is woken or timeoutMs passes (-1: no limit).
   virtual void Wait(ThreadQueue& queue, int timeoutMs) = 0;

@@ -1,7 +1,11 @@
-// System parameters and message boxes.
+// System parameters, message boxes and popup menus.
+#include <functional>
+
+#include "platform/core/resources/menu.h"
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
+#include "platform/winresource.h"
 
 using namespace glider::core;
 
@@ -24,8 +28,11 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
   }
 }
 
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  MessageBoxRequest request{owner, text ? text : L"", caption ? caption : L"", type};
+namespace {
+
+// Runs fn on the thread that owns the owner window (the user-interface thread when there is
+// none) and blocks only the calling thread meanwhile.
+void OnOwnerThread(HWND owner, const std::function<void()>& fn) {
   std::shared_ptr<ThreadQueue> queue;
   {
     WindowManager& m = WindowManager::Get();
@@ -33,8 +40,44 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (Window* w = m.Find(owner)) queue = w->queue;
   }
   if (!queue) queue = UiQueue();
-  if (!queue || queue->thread == std::this_thread::get_id()) return GetDriver().MessageBox(request);
+  if (!queue || queue->thread == std::this_thread::get_id()) {
+    fn();
+    return;
+  }
+  CallOn(*queue, fn);
+}
+
+std::vector<PopupMenuEntry> EntriesOf(const Menu& menu) {
+  std::vector<PopupMenuEntry> entries;
+  for (const MenuItem& item : menu.items) {
+    PopupMenuEntry e;
+    e.id = item.popup ? 0 : item.id;
+    e.text = item.text;
+    e.checked = item.flags & MF_CHECKED;
+    e.grayed = item.flags & (MF_GRAYED | MF_DISABLED);
+    e.separator = item.flags & MF_SEPARATOR;
+    if (item.popup) e.submenu = EntriesOf(*item.popup);
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  MessageBoxRequest request{owner, text ? text : L"", caption ? caption : L"", type};
   int result = 0;
-  CallOn(*queue, [&] { result = GetDriver().MessageBox(request); });
+  OnOwnerThread(owner, [&] { result = GetDriver().MessageBox(request); });
   return result;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  const Menu* data = GetMenuData(menu);
+  if (!data || !IsWindow(owner)) return FALSE;
+  PopupMenuRequest request{owner, POINT{x, y}, flags, EntriesOf(*data)};
+  UINT chosen = 0;
+  OnOwnerThread(owner, [&] { chosen = GetDriver().PopupMenu(request); });
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+  if (chosen && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, chosen, 0);
+  return chosen ? TRUE : FALSE;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/text/utf.h"
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
+#include "platform/core/window/tray.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/core/window/window_ops.h"
 
@@ -147,6 +148,7 @@ void DestroyTree(Window& w) {
   SendMessageW(h, WM_NCDESTROY, 0, 0);
   if (Window* again = Owned(h)) {
     DropTimersOf(h);
+    DropTrayIconsOf(h);
     GetDriver().WindowDestroyed(*again);
     ReleaseWindowResources(*again);
     m.Remove(h);

@@ -43,3 +43,31 @@ HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR para
 // hProcess is filled only with SEE_MASK_NOCLOSEPROCESS. A refused elevation
 // is seen only when pkexec exits, so the call itself still succeeds.
 BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
+
+// Tray icons.
+constexpr DWORD NIM_ADD = 0x00000000;
+constexpr DWORD NIM_MODIFY = 0x00000001;
+constexpr DWORD NIM_DELETE = 0x00000002;
+
+constexpr UINT NIF_MESSAGE = 0x00000001;
+constexpr UINT NIF_ICON = 0x00000002;
+constexpr UINT NIF_TIP = 0x00000004;
+
+// Only the fields the application fills. cbSize may be that of a later Windows layout
+// (such as 956); it must cover szTip, and nothing past szTip is read.
+struct NOTIFYICONDATAW {
+  DWORD cbSize;
+  HWND hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  HICON hIcon;
+  WCHAR szTip[128];
+};
+using PNOTIFYICONDATAW = NOTIFYICONDATAW*;
+
+// The icon's events arrive at hWnd as uCallbackMessage with wParam = uID and lParam =
+// WM_LBUTTONUP, WM_LBUTTONDBLCLK or WM_RBUTTONUP; GetCursorPos then answers the point the
+// desktop reported. NIM_ADD fails when the desktop has no tray (a StatusNotifierWatcher
+// on the session bus, or an XEmbed tray on X11). An icon goes when its window is destroyed.
+BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);

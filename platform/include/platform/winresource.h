@@ -72,3 +72,18 @@ int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int max, UINT flags);
 BOOL IsMenu(HMENU menu);
+
+// Popup menus.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// Shows the popup with its top-left corner at the screen point and waits, handling the
+// owner thread's messages, until an entry is chosen or the menu is dismissed. With
+// TPM_RETURNCMD it returns the chosen id (0 when dismissed); without, it posts WM_COMMAND
+// with the id to the owner (unless TPM_NONOTIFY) and returns whether one was chosen. The
+// mouse buttons that choose are the desktop's: both, whatever TPM_RIGHTBUTTON says.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);

@@ -1,0 +1,467 @@
+// The game window in a running client on the headless driver: its title bar, the size
+// switch, dragging, the buttons, the page menu and the notification-area icon.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "app/GlobalModule.h"
+#include "app/Messages.h"
+#include "forms/FormGame.h"
+#include "platform/core/kernel/process_launcher.h"
+#include "platform/core/text/utf.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/headless/headless_web.h"
+#include "platform/winbase.h"
+#include "tests/support/client_fixture.h"
+#include "tests/support/desktop_entry.h"
+#include "tests/support/scratch_home.h"
+
+using glider::headless::Click;
+using glider::headless::ClickTrayIcon;
+using glider::headless::DoubleClick;
+using glider::headless::Driver;
+using glider::headless::FindWebView;
+using glider::headless::MouseDown;
+using glider::headless::MouseUp;
+using glider::headless::WaitUntil;
+using glider::test::MakeModule;
+using glider::test::OnUi;
+using glider::test::RunClient;
+using glider::test::TempHome;
+
+// Rectangles compare and print in failures (RECT lives in the global namespace).
+static bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+static void PrintTo(const RECT& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
+namespace {
+
+using Button = CKXButton CFormGame::*;
+
+struct Placed {
+  Button button;
+  int fromRight;  // the right edge's distance from the window's right edge
+  RECT rect;      // left and right relative to the window's right edge W: W + left
+};
+
+// 30 x 24 (close), 28 x 24 (max, min, tray), 26 x 21 (menu), 42 x 21 (links).
+const Placed kBar[] = {
+    {&CFormGame::closeButton, 0, {-30, 1, 0, 25}},
+    {&CFormGame::maxButton, 30, {-58, 1, -30, 25}},
+    {&CFormGame::minimizeButton, 58, {-86, 1, -58, 25}},
+    {&CFormGame::trayButton, 86, {-114, 1, -86, 25}},
+    {&CFormGame::menuButton, 134, {-160, 5, -134, 26}},
+    {&CFormGame::serviceButton, 165, {-207, 5, -165, 26}},
+    {&CFormGame::siteButton, 212, {-254, 5, -212, 26}},
+    {&CFormGame::siteButton2, 259, {-301, 5, -259, 26}},
+    {&CFormGame::payButton, 306, {-348, 5, -306, 26}},
+};
+
+const RECT kFullScreen{0, 0, 1920, 1040};
+const RECT kWindowed{335, 170, 1585, 870};  // 1250 x 700 in the middle of the work area
+
+POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class GameWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    Driver().SetWorkArea(kFullScreen);
+    Driver().SetMessageBoxAnswerer(nullptr);
+    Driver().SetPopupMenuAnswerer(nullptr);
+    Driver().SetTrayAvailable(true);
+    glider::core::SetProcessLauncherForTesting([this](const glider::core::LaunchRequest& r) {
+      std::lock_guard<std::mutex> lock(mutex);
+      launches.push_back(r);
+      return 4243;
+    });
+    module = MakeModule();
+  }
+  void TearDown() override {
+    glider::core::SetProcessLauncherForTesting(nullptr);
+    Driver().SetMessageBoxAnswerer(nullptr);
+    Driver().SetPopupMenuAnswerer(nullptr);
+    Driver().SetTrayAvailable(true);
+  }
+
+  // Runs the client, enters the game and hands the game form to the script.
+  void Play(const std::function<void(CFormGame&)>& script) {
+    int code = RunClient(*module, [&] {
+      ASSERT_TRUE(WaitUntil([&] { return IsWindow(module->formLogin.GetHwnd()); }));
+      PostMessageW(module->formLogin.GetHwnd(), WM_ENTER_GAME, 0, 0);
+      ASSERT_TRUE(WaitUntil([&] { return module->formGame && IsWindowVisible(module->formGame->GetHwnd()); }));
+      script(*module->formGame);
+      // A game left hidden would keep its icon into the next test.
+      OnUi([&] {
+        if (module->formGame) DestroyWindow(module->formGame->GetHwnd());
+      });
+      PostMessageW(module->formLogin.GetHwnd(), WM_EXIT_APP, 0, 0);
+    });
+    EXPECT_EQ(code, 0);
+  }
+
+  // A point of the game window's client area on the screen.
+  POINT Screen(CFormGame& game, POINT client) {
+    OnUi([&] { ClientToScreen(game.GetHwnd(), &client); });
+    return client;
+  }
+  POINT On(CFormGame& game, CKXBaseControl& control) {
+    RECT r{};
+    OnUi([&] { r = control.bounds; });
+    return Screen(game, Center(r));
+  }
+  RECT WindowRect(HWND h) {
+    RECT r{};
+    OnUi([&] { GetWindowRect(h, &r); });
+    return r;
+  }
+  bool GameGone() {
+    return WaitUntil([&] { return module->formGame == nullptr && IsWindowVisible(module->formLogin.GetHwnd()); });
+  }
+  std::vector<std::string> OpenedAddresses() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> out;
+    for (const auto& l : launches)
+      if (l.kind == glider::core::LaunchRequest::Kind::kAddress) out.push_back(l.target);
+    return out;
+  }
+  // Opens the page menu, checks it is shown under the menu button, and chooses.
+  glider::headless::PopupMenuRecord PageMenu(CFormGame& game, UINT choice) {
+    size_t before = Driver().PopupMenus().size();
+    Click(On(game, game.menuButton));
+    EXPECT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 1; }));
+    auto menus = Driver().PopupMenus();
+    EXPECT_EQ(menus.size(), before + 1);
+    Driver().AnswerPopupMenu(choice);
+    EXPECT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 0; }));
+    return menus.back();
+  }
+
+  TempHome home;
+  std::unique_ptr<CGlobalModule> module;
+  std::mutex mutex;
+  std::vector<glider::core::LaunchRequest> launches;
+};
+
+void ExpectLayout(CFormGame& g, int width, int height) {
+  RECT client{};
+  GetClientRect(g.GetHwnd(), &client);
+  EXPECT_EQ(client.right, width);
+  EXPECT_EQ(client.bottom, height);
+  EXPECT_EQ(g.frameImage.bounds, (RECT{0, 0, width, 27}));
+  for (const Placed& p : kBar) {
+    const CKXButton& b = g.*p.button;
+    EXPECT_EQ(b.bounds, (RECT{width + p.rect.left, p.rect.top, width + p.rect.right, p.rect.bottom}))
+        << "button " << p.fromRight << " from the right";
+  }
+  EXPECT_EQ(g.logoImage.bounds, (RECT{5, 2, 30, 25}));
+  // The title's width follows its text once drawn.
+  EXPECT_EQ(g.titleLabel.bounds.left, 40);
+  EXPECT_EQ(g.titleLabel.bounds.top, 5);
+  EXPECT_EQ(g.titleLabel.bounds.bottom, 25);
+  EXPECT_LE(g.titleLabel.bounds.right, 340);
+  RECT view{};
+  GetWindowRect(g.view.m_hWnd, &view);
+  RECT game{};
+  GetWindowRect(g.GetHwnd(), &game);
+  EXPECT_EQ(view, (RECT{game.left, game.top + 27, game.left + width, game.top + height}));
+  EXPECT_TRUE(IsWindowVisible(g.view.m_hWnd));
+}
+
+TEST_F(GameWindow, TitleBarControlsInTheirOrderAndPlacesOnTheWorkAreaAndWindowed) {
+  Play([&](CFormGame& g) {
+    OnUi([&] {
+      const std::vector<CKXBaseControl*> order{
+          &g.frameImage, &g.minimizeButton, &g.closeButton, &g.maxButton,     &g.trayButton,  &g.menuButton,
+          &g.siteButton, &g.siteButton2,    &g.payButton,   &g.serviceButton, &g.logoImage,   &g.titleLabel};
+      EXPECT_EQ(g.children, order);
+      HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+      for (const Placed& p : kBar) {
+        EXPECT_EQ((g.*p.button).cursor, hand);
+        EXPECT_TRUE((g.*p.button).hasAlpha);
+      }
+      EXPECT_TRUE(g.frameImage.transparentMode && g.frameImage.stretch);
+      EXPECT_TRUE(g.logoImage.transparentMode);
+      EXPECT_EQ(g.titleLabel.GetText(), L"Thornmere");
+      EXPECT_EQ(g.titleLabel.textColor, 0x0000FFFFu);
+      EXPECT_TRUE(g.fillsWorkArea);
+      EXPECT_FALSE(g.maxButton.checked);
+    });
+    EXPECT_EQ(WindowRect(g.GetHwnd()), kFullScreen);
+    OnUi([&] { ExpectLayout(g, 1920, 1040); });
+
+    Click(On(g, g.maxButton));
+    ASSERT_TRUE(WaitUntil([&] { return !g.fillsWorkArea; }));
+    EXPECT_EQ(WindowRect(g.GetHwnd()), kWindowed);
+    OnUi([&] { ExpectLayout(g, 1250, 700); });
+
+    // Activation lays the bar out again.
+    OnUi([&] {
+      const RECT moved{0, 0, 1, 1};
+      g.closeButton.SetRect(&moved);
+      SendMessageW(g.GetHwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+      EXPECT_EQ(g.closeButton.bounds, (RECT{1220, 1, 1250, 25}));
+    });
+
+    // The page's title replaces the game's name.
+    OnUi([&] { FindWebView(g.view.m_hWnd)->SetTitle(L"荆棘岭·游戏中 S1"); });
+    ASSERT_TRUE(WaitUntil([&] { return g.titleLabel.GetText() == L"荆棘岭·游戏中 S1"; }));
+  });
+}
+
+TEST_F(GameWindow, MaxButtonAndADoubleClickOnTheBarSwitchBothWaysWithTheCheckedPictures) {
+  Play([&](CFormGame& g) {
+    struct Step {
+      const char* how;
+      bool byButton;
+      RECT after;
+      bool checked;
+      CImage CKXButton::*look;  // under the pointer for the button, else at rest
+    } steps[] = {
+        {"button to windowed", true, kWindowed, true, &CKXButton::checkedHoverImage},
+        {"button back", true, kFullScreen, false, &CKXButton::hoverImage},
+        {"bar to windowed", false, kWindowed, true, &CKXButton::checkedImage},
+        {"bar back", false, kFullScreen, false, &CKXButton::normalImage},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.how);
+      const bool wasFull = WindowRect(g.GetHwnd()) == kFullScreen;
+      if (s.byButton)
+        Click(On(g, g.maxButton));
+      else
+        DoubleClick(Screen(g, POINT{600, 12}));
+      ASSERT_TRUE(WaitUntil([&] { return g.fillsWorkArea != wasFull; }));
+      EXPECT_EQ(WindowRect(g.GetHwnd()), s.after);
+      OnUi([&] {
+        EXPECT_EQ(g.maxButton.checked, s.checked);
+        EXPECT_EQ(static_cast<HBITMAP>(g.maxButton.currentImage), static_cast<HBITMAP>(g.maxButton.*s.look));
+      });
+    }
+    // A double click anywhere else switches nothing.
+    DoubleClick(On(g, g.logoImage));
+    OnUi([&] { EXPECT_TRUE(g.fillsWorkArea); });
+  });
+}
+
+TEST_F(GameWindow, TheBarDragsTheWindowOnlyWhileItIsWindowed) {
+  Play([&](CFormGame& g) {
+    auto moves = [&] {
+      int n = 0;
+      for (const auto& loop : Driver().SystemLoops())
+        if (loop.hwnd == g.GetHwnd() && !loop.sizing) ++n;
+      return n;
+    };
+    for (POINT at : {Screen(g, POINT{700, 10}), On(g, g.titleLabel)}) {
+      MouseDown(at);
+      MouseUp(at);
+    }
+    // Input is handled in order: once the switch is done the presses have been too.
+    Click(On(g, g.maxButton));
+    ASSERT_TRUE(WaitUntil([&] { return !g.fillsWorkArea; }));
+    EXPECT_EQ(moves(), 0);
+    MouseDown(Screen(g, POINT{700, 10}));
+    MouseUp(Screen(g, POINT{700, 10}));
+    EXPECT_TRUE(WaitUntil([&] { return moves() == 1; }));
+    MouseDown(On(g, g.titleLabel));
+    MouseUp(On(g, g.titleLabel));
+    EXPECT_TRUE(WaitUntil([&] { return moves() == 2; }));
+  });
+}
+
+TEST_F(GameWindow, LinkButtonsOpenTheirPagesOutsideAndMinimizeMinimizes) {
+  Play([&](CFormGame& g) {
+    OnUi([&] {
+      module->gameServer = L"S2";
+      module->userName = L"bob";
+    });
+    for (Button b : {&CFormGame::payButton, &CFormGame::serviceButton, &CFormGame::siteButton,
+                     &CFormGame::siteButton2})
+      Click(On(g, g.*b));
+    const std::vector<std::string> expected{
+        "http://127.0.0.1:8730/pay/select.php?gamename=velk&gameserver=S2&username=bob",
+        "http://127.0.0.1:8730/service/", "http://127.0.0.1:8730/velk/", "http://127.0.0.1:8730/velk/"};
+    EXPECT_TRUE(WaitUntil([&] { return OpenedAddresses().size() == expected.size(); }));
+    EXPECT_EQ(OpenedAddresses(), expected);
+
+    Click(On(g, g.minimizeButton));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(g.GetHwnd()); }));
+  });
+}
+
+TEST_F(GameWindow, CloseButtonAsksFirstAndYesReturnsToTheLoginWindow) {
+  Play([&](CFormGame& g) {
+    HWND game = g.GetHwnd();
+    Click(On(g, g.closeButton));
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    auto box = Driver().MessageBoxes().back();
+    EXPECT_EQ(box.text, L"正在游戏中，确认退出？");
+    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+    EXPECT_EQ(box.owner, game);
+    Driver().AnswerMessageBox(IDNO);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 0; }));
+    OnUi([&] { EXPECT_TRUE(IsWindowVisible(game)); });
+
+    Click(On(g, g.closeButton));
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    Driver().AnswerMessageBox(IDYES);
+    EXPECT_TRUE(GameGone());
+    OnUi([&] { EXPECT_FALSE(IsWindow(game)); });
+  });
+}
+
+TEST_F(GameWindow, PageMenuOpensUnderItsButtonAndEachEntryDoesItsWork) {
+  const auto entry = home.Config() / "autostart" / "Thornmere.desktop";
+  Play([&](CFormGame& g) {
+    Click(On(g, g.maxButton));  // windowed, so client and screen points differ
+    ASSERT_TRUE(WaitUntil([&] { return !g.fillsWorkArea; }));
+
+    auto shown = PageMenu(g, 0);
+    RECT button{};
+    OnUi([&] { button = g.menuButton.bounds; });
+    EXPECT_EQ(shown.screen.x, kWindowed.left + button.left);
+    EXPECT_EQ(shown.screen.y, kWindowed.top + button.bottom);
+    EXPECT_EQ(shown.owner, g.GetHwnd());
+    EXPECT_EQ(shown.flags, static_cast<UINT>(TPM_RETURNCMD | TPM_RIGHTBUTTON));
+    ASSERT_EQ(shown.entries.size(), 3u);
+    const std::pair<UINT, std::wstring> entries[] = {{32774, L"刷新"}, {32778, L"清理缓存"}, {32776, L"开机启动"}};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(shown.entries[i].id, entries[i].first);
+      EXPECT_EQ(shown.entries[i].text, entries[i].second);
+      EXPECT_FALSE(shown.entries[i].checked);
+    }
+
+    // 开机启动 twice: the entry appears checked, then goes.
+    PageMenu(g, 32776);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(entry); }));
+    auto args = glider::test::ExecArguments(glider::test::ReadDesktopEntry(entry)["Exec"]);
+    ASSERT_TRUE(args.has_value());
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    EXPECT_EQ(*args, (std::vector<std::string>{glider::core::WideToUtf8(self), "/autorun"}));
+    EXPECT_TRUE(PageMenu(g, 32776).entries[2].checked);
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(entry); }));
+    EXPECT_FALSE(PageMenu(g, 0).entries[2].checked);
+
+    // An entry written by someone else counts, and the next toggle removes it.
+    glider::test::WriteText(entry, "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other\n");
+    EXPECT_TRUE(PageMenu(g, 32776).entries[2].checked);
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(entry); }));
+
+    // 刷新 loads the page again: what the page defined since is gone.
+    OnUi([&] { FindWebView(g.view.m_hWnd)->DefineFunction(L"sinceLoaded"); });
+    PageMenu(g, 32774);
+    EXPECT_TRUE(WaitUntil([&] { return !FindWebView(g.view.m_hWnd)->HasFunction(L"sinceLoaded"); }));
+
+    // 清理缓存 tells the player only once the cache is empty.
+    Driver().SetUrlCache({L"http://127.0.0.1:8730/game/play.php", L"http://127.0.0.1:8730/a.png"});
+    std::vector<std::wstring> cacheWhenTold{L"not told"};
+    Driver().SetMessageBoxAnswerer([&](const glider::core::MessageBoxRequest& r) {
+      EXPECT_EQ(r.text, L"缓存清理完毕！");
+      EXPECT_EQ(r.caption, L"提示");
+      EXPECT_EQ(r.type, static_cast<UINT>(MB_OK));
+      cacheWhenTold = Driver().UrlCache();
+      return IDOK;
+    });
+    PageMenu(g, 32778);
+    EXPECT_TRUE(WaitUntil([&] { return cacheWhenTold.empty(); }));
+    Driver().SetMessageBoxAnswerer(nullptr);
+  });
+}
+
+TEST_F(GameWindow, HiddenToTheTrayAClickOrOpenBringsItBackAndRemovesTheIcon) {
+  Play([&](CFormGame& g) {
+    HWND game = g.GetHwnd();
+    auto hide = [&] {
+      Click(On(g, g.trayButton));
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(game) && Driver().TrayIcons().size() == 1; }));
+    };
+    hide();
+    auto icon = Driver().TrayIcons()[0];
+    EXPECT_EQ(icon.owner, game);
+    EXPECT_EQ(icon.id, 156u);
+    EXPECT_EQ(icon.callbackMessage, static_cast<UINT>(WM_TRAY_NOTIFY));
+    EXPECT_EQ(icon.tip, L"Thornmere");
+    EXPECT_GT(icon.picture.width, 0);
+
+    for (UINT click : {WM_LBUTTONUP, WM_LBUTTONDBLCLK}) {
+      ASSERT_TRUE(ClickTrayIcon(game, 156, click));
+      EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(game) && Driver().TrayIcons().empty(); })) << click;
+      hide();
+    }
+
+    // A right click opens the icon's menu where the desktop says; "打开" brings it back.
+    const POINT at{1700, 1030};
+    ASSERT_TRUE(ClickTrayIcon(game, 156, WM_RBUTTONUP, at));
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 1; }));
+    auto menu = Driver().PopupMenus().back();
+    EXPECT_EQ(menu.screen.x, at.x);
+    EXPECT_EQ(menu.screen.y, at.y);
+    EXPECT_EQ(menu.owner, game);
+    ASSERT_EQ(menu.entries.size(), 2u);
+    EXPECT_EQ(menu.entries[0].text, L"打开");
+    EXPECT_EQ(menu.entries[1].text, L"退出");
+    Driver().AnswerPopupMenu(32781);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(game) && Driver().TrayIcons().empty(); }));
+
+    // A dismissed menu changes nothing.
+    hide();
+    ASSERT_TRUE(ClickTrayIcon(game, 156, WM_RBUTTONUP, at));
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 1; }));
+    Driver().AnswerPopupMenu(0);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 0; }));
+    OnUi([&] { EXPECT_FALSE(IsWindowVisible(game)); });
+    EXPECT_EQ(Driver().TrayIcons().size(), 1u);
+  });
+}
+
+TEST_F(GameWindow, ExitFromTheTrayMenuAsksAndYesReturnsToTheLoginWindowWithoutAnIcon) {
+  Play([&](CFormGame& g) {
+    HWND game = g.GetHwnd();
+    Click(On(g, g.trayButton));
+    ASSERT_TRUE(WaitUntil([&] { return Driver().TrayIcons().size() == 1; }));
+    Driver().SetPopupMenuAnswerer([](const glider::core::PopupMenuRequest&) { return 32782u; });
+    for (int answer : {IDNO, IDYES}) {
+      ASSERT_TRUE(ClickTrayIcon(game, 156, WM_RBUTTONUP, POINT{10, 10}));
+      ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+      auto box = Driver().MessageBoxes().back();
+      EXPECT_EQ(box.text, L"此操作将退出游戏，是否继续？");
+      EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+      Driver().AnswerMessageBox(answer);
+      ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 0; }));
+      if (answer == IDNO) {
+        OnUi([&] { EXPECT_FALSE(IsWindowVisible(game)); });
+        EXPECT_EQ(Driver().TrayIcons().size(), 1u);
+      }
+    }
+    EXPECT_TRUE(GameGone());
+    EXPECT_TRUE(Driver().TrayIcons().empty());
+  });
+}
+
+TEST_F(GameWindow, ADestroyedGameWindowLeavesNoIcon) {
+  Play([&](CFormGame& g) {
+    Click(On(g, g.trayButton));
+    ASSERT_TRUE(WaitUntil([&] { return Driver().TrayIcons().size() == 1; }));
+    OnUi([&] { FindWebView(g.view.m_hWnd)->ClickLink(L"http://127.0.0.1:8730/game/return.php?wd_returnlogin=1"); });
+    EXPECT_TRUE(GameGone());
+    EXPECT_TRUE(Driver().TrayIcons().empty());
+  });
+}
+
+TEST_F(GameWindow, WithoutATrayTheTrayButtonMinimizesInsteadOfHiding) {
+  Play([&](CFormGame& g) {
+    Driver().SetTrayAvailable(false);
+    Click(On(g, g.trayButton));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(g.GetHwnd()); }));
+    OnUi([&] {
+      EXPECT_TRUE(IsWindowVisible(g.GetHwnd()));  // still on the taskbar
+      EXPECT_FALSE(g.iconShown);
+    });
+    EXPECT_TRUE(Driver().TrayIcons().empty());
+  });
+}
+
+}  // namespace
