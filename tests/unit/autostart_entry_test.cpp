@@ -1,5 +1,6 @@
 // The start-at-log-on entry the Run key writes is a desktop entry the desktop accepts:
-// desktop-file-validate passes on it whatever the program's path holds.
+// desktop-file-validate passes on it whatever the program's path holds, and it names the
+// program and its icon as the installed menu entry does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -44,6 +45,10 @@ TEST(AutostartEntry, PassesDesktopFileValidateForAwkwardProgramPaths) {
               ERROR_SUCCESS);
     RegCloseKey(run);
     const std::string entry = (home.Config() / "autostart" / "Thornmere.desktop").string();
+    // The installed menu entry's name and icon (share/icons/hicolor/*/apps/thornmere.png).
+    const std::string text = glider::test::ReadText(entry);
+    EXPECT_NE(text.find("\nName=Thornmere\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=thornmere\n"), std::string::npos) << text;
     std::string messages;
     const int status = Validate(entry, messages);
     if (status == -1) GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps.sh)";
