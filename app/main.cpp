@@ -8,7 +8,7 @@
 static CGlobalModule gModuleInstance;
 
 int main() {
-  glider::gtk::Install();
+  glider::gtk::Install("glider");
   CoInitialize(nullptr);
   OleInitialize(nullptr);
   auto instance =

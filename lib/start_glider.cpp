@@ -1,4 +1,6 @@
 // The shared library's only export.
+#include "lib/start_glider.h"
+
 #include "app/GlobalModule.h"
 #include "platform/core/resource_module.h"
 #include "platform/gtk/gtk_driver.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws every picture of both builds with ImageMagick and writes, per build,
-res/<build>/png/*.png, the icon, the test bitmap, resources.txt and ids.h.
+res/<build>/png/*.png, the icon, the test bitmap, resources.txt and ids.h, and the
+program's 256-pixel icon for the icon theme (res/desktop/thornmere-256.png).
 
 This file is the one list of picture ids: run it again after changing the
 tables below (python3 res/draw_art.py). Needs ImageMagick `convert` and the
@@ -237,10 +238,15 @@ def keyed_sample(path, p):
            "-fill", "#102030", "-draw", "point 15,0", "PNG24:" + path)
 
 
-def icon(path, p):
-    magick("-size", "48x48", "xc:none", "-fill", p["mid"], "-stroke", p["metal"], "-strokewidth", "3",
-           "-draw", "circle 24,24 24,3", "-stroke", "none", "-fill", p["bright"], "-font", SERIF,
-           "-pointsize", "30", "-gravity", "center", "-annotate", "+0+1", "T", png32(path))
+def icon(path, p, size=48):
+    k = size / 48  # the 48-pixel design, scaled
+
+    def n(v):
+        return f"{v * k:g}"
+
+    magick("-size", f"{size}x{size}", "xc:none", "-fill", p["mid"], "-stroke", p["metal"], "-strokewidth", n(3),
+           "-draw", f"circle {n(24)},{n(24)} {n(24)},{n(3)}", "-stroke", "none", "-fill", p["bright"], "-font", SERIF,
+           "-pointsize", n(30), "-gravity", "center", "-annotate", f"+0+{round(k)}", "T", png32(path))
 
 
 def draw_build(build, column):
@@ -309,6 +315,9 @@ def draw_build(build, column):
     icon_id = ICON[column]
     os.makedirs(os.path.join(out, "icon"), exist_ok=True)
     icon(os.path.join(out, "icon", f"{icon_id}.png"), p)
+    if column == 1:
+        # The program's icon for the desktop's icon theme at 256 pixels (not compiled in).
+        icon(os.path.join(HERE, "desktop", "thornmere-256.png"), p, 256)
     write_manifest(build, out, ids, bitmap_id, icon_id, column)
     write_ids(build, out, ids, column)
 

@@ -247,7 +247,10 @@ class GtkDriver : public core::Driver {
 
 }  // namespace
 
-void Install() {
+void Install(const char* programName) {
+  // GDK derives WM_CLASS from the program name when it opens the display; set it first so it
+  // does not follow the name the program was started under.
+  if (programName != nullptr) g_set_prgname(programName);
   // Absolute window positions need X11; a Wayland session runs us through XWayland.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -4,7 +4,9 @@
 namespace glider::gtk {
 
 // Opens the display and installs the driver; ends the process with a message when there
-// is no display to show windows on.
-void Install();
+// is no display to show windows on. programName, when given, names the windows' WM_CLASS
+// (instance programName, class the same capitalised), which desktop entries match with
+// StartupWMClass; without it, as inside a host program, the process keeps its own name.
+void Install(const char* programName = nullptr);
 
 }  // namespace glider::gtk

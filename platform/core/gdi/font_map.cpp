@@ -3,8 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
-#include <unistd.h>
 
+#include "platform/core/gdi/font_aliases.h"
 #include "platform/core/gdi/objects.h"
 
 namespace glider::core::gdi {
@@ -12,29 +12,13 @@ namespace {
 
 bool aliasesLoaded = false;
 
-// Beside the executable first (an installed layout), then the source tree.
-std::string FindAliasFile() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  if (n > 0) {
-    std::string dir(exe, static_cast<size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-    for (const char* rel : {"glider-fonts.conf", "fonts/glider-fonts.conf"})
-      if (access((dir + rel).c_str(), R_OK) == 0) return dir + rel;
-  }
-#ifdef GLIDER_FONTS_CONF
-  if (access(GLIDER_FONTS_CONF, R_OK) == 0) return GLIDER_FONTS_CONF;
-#endif
-  return {};
-}
-
 PangoFontMap* CreateFontMap() {
   PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   if (map == nullptr) map = pango_cairo_font_map_new();
   FcConfig* config = FcInitLoadConfigAndFonts();
-  const std::string aliases = FindAliasFile();
-  if (config != nullptr && !aliases.empty())
-    aliasesLoaded = FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcTrue);
+  if (config != nullptr)
+    aliasesLoaded =
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontAliases), FcTrue);
   if (config != nullptr && PANGO_IS_FC_FONT_MAP(map))
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
   if (config != nullptr) FcConfigDestroy(config);
