@@ -235,7 +235,8 @@ void CGlobalModule::OnVersionFile(const std::wstring& file) {
   latestVersion = remote;
   if (!ShouldOfferUpgrade(remote, range, last)) return;
   std::wstring text = L"检测到最新版本[" + latestVersion + L"]，确认更新！";
-  MessageBoxW(formLogin.GetHwnd(), text.c_str(), L"升级提醒", MB_OK);
+  // No answer (0) means the client is ending under the notice.
+  if (MessageBoxW(formLogin.GetHwnd(), text.c_str(), L"升级提醒", MB_OK) == 0) return;
   ShowWindow(formLogin.GetHwnd(), SW_HIDE);
 #ifndef GLIDER_LIBRARY
   ShowWindow(formBack.GetHwnd(), SW_HIDE);

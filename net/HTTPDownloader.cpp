@@ -3,16 +3,12 @@
 #include <new>
 
 #include "platform/core/inet/inet_stop.h"
+#include "platform/core/kernel/kernel_object.h"
+#include "platform/core/window/message_queue.h"
 #include "platform/handleapi.h"
 #include "platform/processthreadsapi.h"
 
 namespace {
-
-// Workers whose thread was terminated: kept reachable, never freed.
-std::list<DownloadWorker*>& AbandonedWorkers() {
-  static auto* workers = new std::list<DownloadWorker*>;
-  return *workers;
-}
 
 unsigned WorkerLoop(void* raw) {
   auto* worker = static_cast<DownloadWorker*>(raw);
@@ -101,15 +97,12 @@ void HTTPDownloader::StopWorker(DownloadWorker* worker) {
   glider::core::WakeInternetCalls(&holder.stopFlag);
   if (worker->wakeEvent != nullptr) SetEvent(worker->wakeEvent);
   if (holder.threadHandle != nullptr) {
-    if (WaitForSingleObject(holder.threadHandle, kStopWaitMs) == WAIT_TIMEOUT) {
+    // A worker that does not react in time is given up: its waits and sleeps return at
+    // once from then on. It is still joined, so that nothing of it (nor of the callback
+    // it runs, which may use its owner) runs after this.
+    if (WaitForSingleObject(holder.threadHandle, kStopWaitMs) == WAIT_TIMEOUT)
       TerminateThread(holder.threadHandle, 0);
-      // A terminated thread may still run on and use its worker: the worker is
-      // left allocated (and its event open) rather than freed under it.
-      CloseHandle(holder.threadHandle);
-      holder.threadHandle = nullptr;
-      AbandonedWorkers().push_back(worker);  // only StopWorkers' thread gets here
-      return;
-    }
+    glider::core::WaitForThreadEnd(holder.threadHandle);
     CloseHandle(holder.threadHandle);
     holder.threadHandle = nullptr;
   }
@@ -118,6 +111,10 @@ void HTTPDownloader::StopWorker(DownloadWorker* worker) {
 }
 
 void HTTPDownloader::StopWorkers() {
+  // A worker may be waiting for this thread to show a message box or a window: while it
+  // is joined here, such requests are answered as dismissed.
+  auto queue = glider::core::CurrentQueue();
+  bool refused = glider::core::RefuseCalls(*queue, true);
   for (;;) {
     EnterCriticalSection(&workersLock);
     DownloadWorker* worker = workers.empty() ? nullptr : workers.front();
@@ -126,5 +123,6 @@ void HTTPDownloader::StopWorkers() {
     if (worker == nullptr) break;
     StopWorker(worker);
   }
+  glider::core::RefuseCalls(*queue, refused);
   started = false;
 }

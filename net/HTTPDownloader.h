@@ -31,8 +31,8 @@ class HTTPDownloader {
   int AddTask(const DownloadTask& task);
   // The first queued task, or null.
   DownloadTask* Take();
-  // Stops each worker in turn (a busy one is terminated after kStopWaitMs).
-  // Queued tasks stay queued and are not notified.
+  // Stops each worker in turn and joins it (a busy one is terminated after kStopWaitMs,
+  // which makes its waits return). Queued tasks stay queued and are not notified.
   void StopWorkers();
   bool IsStarted() const { return started; }
 

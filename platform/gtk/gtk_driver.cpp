@@ -188,8 +188,10 @@ class GtkDriver : public core::Driver {
                      &answer);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
-    core::RunModalLoop([&] { return answer != 0; });
+    bool answered = core::RunModalLoop([&] { return answer != 0; });
     gtk_widget_destroy(dialog);
+    // The client is ending: nobody answered.
+    if (!answered) return 0;
     if (answer == IDYES || answer == IDNO || answer == IDOK) return answer;
     // Closed without a button: the safe answer.
     return yesNo ? IDNO : IDOK;

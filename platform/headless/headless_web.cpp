@@ -89,14 +89,9 @@ void WebView::Queue(Nav nav) {
   // Like WebKit, the engine answers from the main loop, never inside the call.
   settlePosted_ = true;
   HWND hwnd = hwnd_;
-  auto queue = core::CurrentQueue();
-  {
-    std::lock_guard<std::mutex> lock(queue->mutex);
-    queue->calls.push_back([hwnd] {
-      if (WebView* view = FindWebView(hwnd)) view->Settle();
-    });
-  }
-  core::Wake(*queue);
+  core::QueueCall(*core::CurrentQueue(), [hwnd] {
+    if (WebView* view = FindWebView(hwnd)) view->Settle();
+  });
 }
 
 void WebView::Settle() {

@@ -1,6 +1,7 @@
 // The version check and the hand-off to the upgrade program, against the simulator.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/text/utf.h"
 #include "platform/headless/headless_driver.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/simulator_process.h"
 #include "util/Folders.h"
@@ -153,6 +155,88 @@ TEST_F(UpgradeFlow, NoNewerVersionShowsNothing) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Driver().MessageBoxes().size(), boxes);
   EXPECT_TRUE(Launches().empty());
+}
+
+// A version file announcing a newer version, held back until Release.
+class HeldVersionFile {
+ public:
+  HeldVersionFile()
+      : server_([this](const glider::test::HttpRequest&) {
+          std::unique_lock<std::mutex> lock(mutex_);
+          int mine = ++served_;
+          changed_.wait(lock, [&] { return released_ >= mine || stopping_; });
+          glider::test::HttpResponse response;
+          response.body = "[version]\r\ncurrentversion=3.0.0.1\r\n";
+          return response;
+        }) {}
+  ~HeldVersionFile() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+  // Lets the first `count` requests be answered.
+  void Release(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = count;
+    changed_.notify_all();
+  }
+  glider::test::LoopbackHttpServer& Server() { return server_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int served_ = 0;
+  int released_ = 0;
+  bool stopping_ = false;
+  glider::test::LoopbackHttpServer server_;
+};
+
+// Ending the client while its upgrade notice is up, or while the worker is about to ask for
+// it, leaves no worker behind: the module goes only after its workers, and nothing the worker
+// asked for runs later when the thread pumps messages again (as a library's host does).
+TEST_F(UpgradeFlow, EndingTheClientUnderTheNoticeLeavesNoWorkerBehind) {
+  HeldVersionFile version;
+  ASSERT_TRUE(version.Server().ok());
+  std::wstring check = version.Server().Url("/app.ini");
+  std::wstring program = version.Server().Url("/Vemovelk.exe");
+  glider::test::WriteText(home.SettingsFile(), "[Common]\nVersionCheck=" + std::string(check.begin(), check.end()) +
+                                                   "\nVersionDownLoad=" +
+                                                   std::string(program.begin(), program.end()) + "\n");
+  size_t requests = 0;
+  for (int round = 0; round < 16; ++round) {
+    bool noticeUp = round % 2 == 0;
+    SCOPED_TRACE(noticeUp ? "notice up" : "notice pending");
+    Driver().SetMessageBoxAnswerer(nullptr);
+    size_t boxes = Driver().MessageBoxes().size();
+    module = MakeModule();
+    std::filesystem::path file = P(GetUpgradeFolder() + L"app.ini");
+    std::filesystem::remove(file);
+    int code = RunClient(*module, [&] {
+      ASSERT_TRUE(WaitUntil([&] { return IsWindow(module->formLogin.GetHwnd()); }));
+      OnUi([&] { module->SubmitVersionFileTask(); });
+      ASSERT_TRUE(version.Server().WaitForRequests(requests + 1));
+      if (noticeUp) {
+        version.Release(static_cast<int>(requests + 1));
+        ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }, 10000));
+      }
+      PostMessageW(module->formLogin.GetHwnd(), 1225, 0, 0);
+    });
+    EXPECT_EQ(code, 0);
+    ++requests;
+    if (!noticeUp) {
+      // The answer arrives after the loop ended; the worker asks for the notice now.
+      version.Release(static_cast<int>(requests));
+      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); }, 10000));
+    }
+    // Were anything still waiting for this thread, it would be answered from here on.
+    Driver().SetMessageBoxAnswerer([](const glider::core::MessageBoxRequest&) { return IDOK; });
+    module.reset();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_EQ(Driver().MessageBoxes().size(), boxes + (noticeUp ? 1 : 0));
+    EXPECT_EQ(version.Server().Requests().size(), requests);  // the program was never asked for
+    EXPECT_TRUE(Launches().empty());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -152,14 +153,18 @@ TEST(DownloadWorkers, StopDuringStalledTransferSendsNoCompletion) {
 
 HANDLE blockStarted = nullptr;
 HANDLE blockRelease = nullptr;
+std::atomic<bool> blockReturned{false};
 
-void BlockInStarted(uintptr_t, uint32_t, int32_t code, int32_t, uintptr_t extra) {
+// Never released: only giving the thread up ends its waits.
+void BlockInStarted(uintptr_t, uint32_t, int32_t code, int32_t, uintptr_t) {
   if (code != DownloadStarted) return;
   SetEvent(blockStarted);
-  WaitForSingleObject(blockRelease, INFINITE);
+  while (WaitForSingleObject(blockRelease, 200) == WAIT_TIMEOUT) {
+  }
+  blockReturned = true;
 }
 
-TEST(DownloadWorkers, StopTerminatesAWorkerThatDoesNotReact) {
+TEST(DownloadWorkers, StopGivesUpAWorkerThatDoesNotReactAndStillJoinsIt) {
   blockStarted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   blockRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HTTPDownloader downloader;
@@ -169,10 +174,10 @@ TEST(DownloadWorkers, StopTerminatesAWorkerThatDoesNotReact) {
   downloader.StartWorkers();
   downloader.AddTask(task);
   ASSERT_EQ(WaitForSingleObject(blockStarted, 10000), WAIT_OBJECT_0);
-  downloader.StopWorkers();  // gives the blocked worker up after its time
+  downloader.StopWorkers();  // gives the blocked worker up after its time, then joins it
+  EXPECT_TRUE(blockReturned.load());
   EXPECT_FALSE(downloader.IsStarted());
   EXPECT_TRUE(downloader.workers.empty());
-  SetEvent(blockRelease);  // the given-up thread then ends by itself
   CloseHandle(blockStarted);
   CloseHandle(blockRelease);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/atlapp.h"
 #include "platform/core/window/input.h"
+#include "platform/core/window/message_queue.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ BOOL CMessageLoop::PreTranslateMessage(MSG* msg) {
 }
 
 int CMessageLoop::Run() {
+  auto queue = glider::core::CurrentQueue();
+  glider::core::RefuseCalls(*queue, false);
   MSG msg{};
   for (;;) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -48,6 +51,9 @@ int CMessageLoop::Run() {
       DispatchMessageW(&msg);
     }
   }
+  // Nothing answers other threads' requests after this: a worker waiting on a message box
+  // gets it back as dismissed instead of waiting on a thread that has moved on.
+  glider::core::RefuseCalls(*queue, true);
   return static_cast<int>(msg.wParam);
 }
 

@@ -38,6 +38,7 @@ class ThreadObject : public WaitableObject {
       if (!terminated_) exitCode_ = code;
       ended_ = true;
     }
+    idKnown_.notify_all();
     Signal();
   }
   DWORD ExitCode() {
@@ -56,6 +57,10 @@ class ThreadObject : public WaitableObject {
     Signal();
   }
   bool abandoned() const { return abandoned_.load(); }
+  void WaitEnded() {
+    std::unique_lock lock(mutex_);
+    idKnown_.wait(lock, [this] { return ended_; });
+  }
 
  private:
   std::mutex mutex_;
@@ -127,6 +132,13 @@ std::shared_ptr<ThreadObject> LookupThread(HANDLE thread) {
 }  // namespace
 
 bool CurrentThreadAbandoned() { return currentThread != nullptr && currentThread->abandoned(); }
+
+bool WaitForThreadEnd(HANDLE thread) {
+  auto object = LookupThread(thread);
+  if (!object) return false;
+  object->WaitEnded();
+  return true;
+}
 
 }  // namespace glider::core
 

@@ -62,41 +62,79 @@ void WaitForWork(ThreadQueue& queue, int timeoutMs) {
 bool RunPendingCalls(ThreadQueue& queue) {
   bool ran = false;
   for (;;) {
-    std::function<void()> call;
+    ThreadQueue::Call call;
     {
       std::lock_guard<std::mutex> lock(queue.mutex);
       if (queue.calls.empty()) return ran;
       call = std::move(queue.calls.front());
       queue.calls.pop_front();
     }
-    call();
+    call.run();
     ran = true;
   }
 }
 
-void CallOn(ThreadQueue& queue, const std::function<void()>& fn) {
+bool CallOn(ThreadQueue& queue, const std::function<void()>& fn) {
   if (queue.thread == std::this_thread::get_id()) {
     fn();
-    return;
+    return true;
   }
   struct Done {
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
+    bool ran = false;
   };
   auto done = std::make_shared<Done>();
+  auto finish = [done](bool ran) {
+    std::lock_guard<std::mutex> l(done->mutex);
+    done->done = true;
+    done->ran = ran;
+    done->cv.notify_all();
+  };
   {
     std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.calls.push_back([fn, done] {
-      fn();
-      std::lock_guard<std::mutex> l(done->mutex);
-      done->done = true;
-      done->cv.notify_all();
-    });
+    if (queue.refusesCalls) return false;
+    queue.calls.push_back(ThreadQueue::Call{[fn, finish] {
+                                              fn();
+                                              finish(true);
+                                            },
+                                            [finish] { finish(false); }});
   }
   Wake(queue);
   std::unique_lock<std::mutex> lock(done->mutex);
   done->cv.wait(lock, [&] { return done->done; });
+  return done->ran;
+}
+
+void QueueCall(ThreadQueue& queue, std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (queue.refusesCalls) return;
+    queue.calls.push_back(ThreadQueue::Call{std::move(fn), nullptr});
+  }
+  Wake(queue);
+}
+
+bool RefuseCalls(ThreadQueue& queue, bool refuse) {
+  std::deque<ThreadQueue::Call> waiting;
+  bool before;
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    before = queue.refusesCalls;
+    queue.refusesCalls = refuse;
+    if (refuse) waiting.swap(queue.calls);
+  }
+  for (ThreadQueue::Call& call : waiting) {
+    if (call.dismiss) {
+      call.dismiss();
+      continue;
+    }
+    // The thread's own deferred work stays.
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.calls.push_back(std::move(call));
+  }
+  return before;
 }
 
 void StartInternalTimer(HWND hwnd, UINT_PTR id, UINT elapse, std::function<void()> fn) {
@@ -125,13 +163,13 @@ void DropTimersOf(HWND hwnd) {
   std::erase_if(q->posted, [&](const MSG& m) { return m.hwnd == hwnd && m.message == WM_TIMER; });
 }
 
-void RunModalLoop(const std::function<bool()>& done) {
+bool RunModalLoop(const std::function<bool()>& done) {
   MSG msg;
   while (!done()) {
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
-        return;
+        return false;
       }
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -145,9 +183,10 @@ void RunModalLoop(const std::function<bool()>& done) {
         continue;
       }
     }
-    if (done()) return;
+    if (done()) return true;
     GetDriver().Wait(*q, 50);
   }
+  return true;
 }
 
 }  // namespace glider::core

@@ -28,8 +28,16 @@ struct ThreadQueue {
   std::thread::id thread;
   std::mutex mutex;
   std::condition_variable cv;
+  // A call from another thread; `dismiss` answers its caller without running it.
+  struct Call {
+    std::function<void()> run;
+    std::function<void()> dismiss;
+  };
+
   std::deque<MSG> posted;
-  std::deque<std::function<void()>> calls;
+  std::deque<Call> calls;
+  // Set while the thread cannot answer calls (its loop has ended): CallOn returns at once.
+  bool refusesCalls = false;
   std::vector<Timer> timers;
   bool quitPosted = false;
   int quitCode = 0;
@@ -51,8 +59,15 @@ void Post(ThreadQueue& queue, const MSG& msg);
 // thread without a native event loop.
 void WaitForWork(ThreadQueue& queue, int timeoutMs);
 void Wake(ThreadQueue& queue);
-// Runs fn on the queue's thread and waits for it; inline when already there.
-void CallOn(ThreadQueue& queue, const std::function<void()>& fn);
+// Runs fn on the queue's thread and waits for it; inline when already there. False when
+// fn did not run because the thread refuses calls (then or while the call waited).
+bool CallOn(ThreadQueue& queue, const std::function<void()>& fn);
+// Queues fn to run on the queue's thread without waiting; dropped if the thread refuses calls.
+void QueueCall(ThreadQueue& queue, std::function<void()> fn);
+// Sets whether the queue refuses calls and returns the previous setting. Refusing answers
+// every waiting caller as dismissed: a thread whose loop has ended, or that is joining
+// the threads that call it, must never leave them waiting.
+bool RefuseCalls(ThreadQueue& queue, bool refuse);
 // Runs calls queued by other threads. Returns whether any ran.
 bool RunPendingCalls(ThreadQueue& queue);
 
@@ -61,7 +76,8 @@ void StartInternalTimer(HWND hwnd, UINT_PTR id, UINT elapse, std::function<void(
 void StopInternalTimer(HWND hwnd, UINT_PTR id);
 void DropTimersOf(HWND hwnd);
 
-// Pumps the calling thread's messages until done() holds (or WM_QUIT, which is reposted).
-void RunModalLoop(const std::function<bool()>& done);
+// Pumps the calling thread's messages until done() holds (true) or WM_QUIT, which is
+// reposted (false).
+bool RunModalLoop(const std::function<bool()>& done);
 
 }  // namespace glider::core
