@@ -63,10 +63,14 @@ TEST(ProfileSafety, AWriterKilledMidWriteLeavesTheOldFile) {
     return n;
   };
   EXPECT_EQ(temporaries(), 1);  // the dead writer's
+  // Files of the user's own with a similar name stay.
+  WriteText(home.Root() / ".Glider.ini.backup", "mine");
+  WriteText(home.Root() / ".Glider.ini.2024-1", "mine");
   // The dead writer's lock went with it, and the next writer clears its temporary away.
   EXPECT_TRUE(WritePrivateProfileStringW(L"Common", L"RunCount", L"42", path.c_str()));
   EXPECT_EQ(ReadText(file), "; keep me\n[Common]\nRunCount=42\n");
-  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(temporaries(), 2);
+  EXPECT_EQ(ReadText(home.Root() / ".Glider.ini.backup"), "mine");
 }
 
 TEST(ProfileSafety, AFailedWriteReportsFalseAndLeavesNoTrace) {

@@ -146,6 +146,12 @@ TEST(Profile, WritesKeepEverythingElse) {
       {"[A]\nk=1\n[B]\nj=2\n[a]\nm=3\n", L"A", nullptr, nullptr, "[B]\nj=2\n"},
       {"\xEF\xBB\xBF[A]\nk=1\n", L"A", L"k", L"2", "\xEF\xBB\xBF[A]\nk=2\n"},
       {"[A]\n", L"A", L"名", L"游戏", "[A]\n名=游戏\n"},
+      // Every line keeps its own line end; new lines take the file's first.
+      {"[A]\rk=1\r\r[B]\rx=2\r", L"A", L"k2", L"3", "[A]\rk=1\rk2=3\r\r[B]\rx=2\r"},
+      {"[A]\r\nk=1\n; c\r[B]\r\nx=2", L"b", L"X", L"5", "[A]\r\nk=1\n; c\r[B]\r\nx=5"},
+      {"[A]\nk=1\r\n[B]\rx=2\r", L"C", L"y", L"1", "[A]\nk=1\r\n[B]\rx=2\r[C]\ny=1\n"},
+      {"[A]\r\nk=1\r[B]\nx=2\n", L"B", L"x", nullptr, "[A]\r\nk=1\r[B]\n"},
+      {"[A]\rk=1\r\n[B]\nx=2\r", L"A", nullptr, nullptr, "[B]\nx=2\r"},
       {nullptr, L"A", L"k", nullptr, nullptr},
       {nullptr, L"A", nullptr, nullptr, nullptr},
   };
@@ -171,6 +177,53 @@ TEST(Profile, RefusesLineBreaksThatWouldForgeLines) {
       WritePrivateProfileStringW(L"Error", L"ErrorUrl", L"x\n[Common]\nRunCount=0", Wide(file).c_str()));
   EXPECT_FALSE(WritePrivateProfileStringW(L"Error", L"a=b", L"x", Wide(file).c_str()));
   EXPECT_EQ(ReadText(file), "[Error]\nErrorUrl=a\n");
+}
+
+TEST(Profile, ReadsFilesWhateverTheirLineEnds) {
+  for (const char* eol : {"\r", "\n", "\r\n"}) {
+    ScratchHome home;
+    auto file = home.Root() / "r.ini";
+    std::string e = eol;
+    WriteText(file, "[A]" + e + "k=1" + e + "[B]" + e + "k=2");
+    wchar_t out[16];
+    GetPrivateProfileStringW(L"A", L"k", L"", out, 16, Wide(file).c_str());
+    EXPECT_STREQ(out, L"1");
+    GetPrivateProfileStringW(L"B", L"k", L"", out, 16, Wide(file).c_str());
+    EXPECT_STREQ(out, L"2");
+  }
+}
+
+// What is written must read back as itself: a name the file's syntax cannot hold is refused.
+TEST(Profile, RefusesNamesThatWouldNotReadBack) {
+  struct Name {
+    const wchar_t* section;
+    const wchar_t* key;
+  };
+  const Name refused[] = {
+      {L"A", L"[B]"}, {L"A", L";k"}, {L"A", L"#k"},   {L"A", L" k"},  {L"A", L"k\t"}, {L"A", L"k=v"},
+      {L"A", L"k\r"}, {L"A]x", L"k"}, {L" A", L"k"}, {L"A ", L"k"}, {L"A\n", L"k"}, {L"A]", nullptr},
+  };
+  ScratchHome home;
+  auto file = home.Root() / "w.ini";
+  const std::string before = "[A]\nk=1\n[B]\nb=2\n";
+  WriteText(file, before);
+  for (const Name& n : refused) {
+    EXPECT_FALSE(WritePrivateProfileStringW(n.section, n.key, L"x", Wide(file).c_str()))
+        << WideToUtf8(n.section) << " / " << (n.key ? WideToUtf8(n.key) : "(none)");
+    EXPECT_EQ(GetLastError(), 87u);
+  }
+  EXPECT_EQ(ReadText(file), before);
+  // Names that look odd but are held read back as written.
+  const Name held[] = {{L"A", L"a[b]"}, {L"A", L"k;#"}, {L"[x", L"k"}, {L"A b", L"k v"}, {L"A", L""}};
+  for (const Name& n : held) {
+    ASSERT_TRUE(WritePrivateProfileStringW(n.section, n.key, L"v", Wide(file).c_str())) << WideToUtf8(n.key);
+    wchar_t out[16];
+    GetPrivateProfileStringW(n.section, n.key, L"", out, 16, Wide(file).c_str());
+    EXPECT_STREQ(out, L"v") << WideToUtf8(n.section) << " / " << WideToUtf8(n.key);
+  }
+  wchar_t out[16];
+  GetPrivateProfileStringW(L"B", L"b", L"", out, 16, Wide(file).c_str());
+  EXPECT_STREQ(out, L"2");
 }
 
 TEST(Profile, AWriteIntoAMissingFolderFails) {

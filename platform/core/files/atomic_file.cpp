@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/core/env/last_error.h"
@@ -55,6 +56,17 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Our writer's temporary files are ".<file>.glider-unfinished-write.XXXXXX": a name nobody
+// gives a file of their own, so that the clean-up never takes one.
+std::string TemporaryPrefix(const std::string& path) { return "." + BaseOf(path) + ".glider-unfinished-write."; }
+
+constexpr size_t kTemporarySuffix = 6;  // mkostemp's letters and digits
+
 }  // namespace
 
 bool MakeFolders(const std::string& path) {
@@ -93,8 +105,7 @@ bool ReadWholeFile(const std::string& path, std::string& content, bool& exists) 
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& content) {
   std::string folder = FolderOf(path);
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
+  std::string temp = folder + "/" + TemporaryPrefix(path) + std::string(kTemporarySuffix, 'X');
   Fd fd(mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) {
     SetLastErrorFromErrno();
@@ -123,14 +134,20 @@ namespace {
 // nobody else writes them, since every writer of path holds the lock.
 void RemoveDeadWritersTemporaries(const std::string& path) {
   std::string folder = FolderOf(path);
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  std::string prefix = "." + base + ".";
+  std::string prefix = TemporaryPrefix(path);
   DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-      unlink((folder + "/" + name).c_str());
+    if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool suffixOk = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+      suffixOk = suffixOk && std::isalnum(static_cast<unsigned char>(name[i]));
+    // Only a plain file of this user, as our writer leaves it; never through a link.
+    struct stat info {};
+    std::string full = folder + "/" + name;
+    if (suffixOk && lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+      unlink(full.c_str());
   }
   closedir(dir);
 }

@@ -1,6 +1,7 @@
-// An INI file held as its lines, so that an edit keeps every other line, comment and
-// blank as it was. Names match case-insensitively; the first matching section and,
-// within it, the first matching key count.
+// An INI file held as its text, so that an edit keeps every other line, comment, blank and
+// line end byte for byte. Names match case-insensitively; the first matching section and,
+// within it, the first matching key count. Lines are read one at a time, so reading costs
+// little beyond the text itself, however the file is made.
 #pragma once
 
 #include <optional>
@@ -12,8 +13,9 @@ namespace glider::core {
 
 class IniDocument {
  public:
-  // UTF-8 text; a BOM is kept, line ends (LF or CRLF) follow the file.
-  explicit IniDocument(std::string_view text);
+  // UTF-8 text; a BOM is kept. A line ends in LF, CRLF or CR alone; new lines take the
+  // file's first line end.
+  explicit IniDocument(std::string text);
 
   // The value trimmed of blanks and of one pair of enclosing quotes.
   std::optional<std::wstring> Get(std::wstring_view section, std::wstring_view key) const;
@@ -24,25 +26,39 @@ class IniDocument {
   void DeleteKey(std::wstring_view section, std::wstring_view key);
   void DeleteSection(std::wstring_view section);
 
-  std::string Text() const;
+  std::string Text() const { return bom_ + text_; }
+
+  // Whether a name written as a section or a key reads back as itself.
+  static bool IsWritableSection(std::wstring_view section);
+  static bool IsWritableKey(std::wstring_view key);
 
  private:
   enum class Kind { Other, Section, Entry };
+  // [start, end) is the line's text, [end, next) its line end.
   struct Line {
-    std::string raw;  // as in the file, without its line end
-    Kind kind;
+    size_t start = 0;
+    size_t end = 0;
+    size_t next = 0;
+  };
+  struct Parsed {
+    Kind kind = Kind::Other;
     std::wstring name;
     std::wstring value;
   };
-  static Line Parse(std::string raw);
-  // [first, end) line indices of the first section with that name (first is its header).
-  std::optional<std::pair<size_t, size_t>> FindSection(std::wstring_view section) const;
-  size_t SectionEnd(size_t header) const;
+  // The line at `at`; false at the end of the text.
+  bool LineAt(size_t at, Line& line) const;
+  Parsed Parse(const Line& line) const;
+  // The line's first character that is not a blank, or '\0' for a blank line.
+  char FirstNonBlank(const Line& line) const;
+  bool IsSection(const Line& line, std::wstring_view section) const;
+  // The header line of the first section with that name, and where the section ends.
+  std::optional<std::pair<Line, size_t>> FindSection(std::wstring_view section) const;
+  // Makes sure the text ends in a line end before something is appended.
+  void EndLastLine();
 
   std::string bom_;
+  std::string text_;
   std::string eol_ = "\n";
-  bool finalEol_ = true;
-  std::vector<Line> lines_;
 };
 
 }  // namespace glider::core

@@ -20,7 +20,7 @@ IniDocument Load(LPCWSTR file) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return IniDocument("");
   }
-  return IniDocument(content);
+  return IniDocument(std::move(content));
 }
 
 // Names each followed by a terminator, then one more. A list that does not fit is cut
@@ -45,6 +45,12 @@ DWORD CopyNameList(const std::vector<std::wstring>& names, LPWSTR out, DWORD siz
 
 bool HasLineBreak(LPCWSTR text) {
   return text && std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos;
+}
+
+// Names that the file's syntax cannot hold would be written as something else: a key "[B]"
+// would start a section, a key ";x" would be a comment, blanks around a name are dropped.
+bool IsWritable(LPCWSTR section, LPCWSTR key) {
+  return IniDocument::IsWritableSection(section) && (!key || IniDocument::IsWritableKey(key));
 }
 
 }  // namespace
@@ -76,8 +82,7 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   // A line break in a name or value would write lines of its own into the file.
-  if (!section || !file || !*file || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-      (key && std::wstring_view(key).find(L'=') != std::wstring_view::npos)) {
+  if (!section || !file || !*file || !IsWritable(section, key) || HasLineBreak(value)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -85,7 +90,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
       glider::core::UpdateFileLocked(glider::core::WideToUtf8(file), [&](std::string& content, bool exists) {
         // Deleting from a file that is not there changes nothing.
         if (!exists && (!key || !value)) return false;
-        IniDocument doc(content);
+        IniDocument doc(std::move(content));
         if (!key) {
           doc.DeleteSection(section);
         } else if (!value) {
