@@ -165,6 +165,7 @@ void CGlobalModule::SubmitVersionFileTask() {
   task.url = versionCheckUrl;
   task.destPath = GetUpgradeFolder();
   task.nameFromUrl = 1;
+  task.maxLength = kMaxVersionFileBytes;
   Submit(task, TaskVersionFile);
 }
 
@@ -173,6 +174,7 @@ void CGlobalModule::SubmitUpgradeProgramTask() {
   DownloadTask task;
   task.url = versionDownloadUrl;
   task.destPath = GetUpgradeProgramPath();
+  task.maxLength = kMaxUpgradeProgramBytes;
   Submit(task, TaskUpgradeProgram);
 }
 
@@ -247,7 +249,7 @@ void CGlobalModule::OnVersionFile(const std::wstring& file) {
 void CGlobalModule::StartUpgradeProgram(const std::wstring& path) {
   // An unsigned or tampered program is never started: anyone on the network path could
   // otherwise run code here, possibly as root.
-  if (!VerifyUpgradeSignature(path, upgradeSignature)) {
+  if (!VerifyUpgradeSignature(path, latestVersion, upgradeSignature)) {
     DeleteFileW(path.c_str());
     ShowAfterFailedUpgrade();
     return;

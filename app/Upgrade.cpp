@@ -2,16 +2,20 @@
 
 #include <sodium.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "app/Settings.h"
+#include "util/SignedUpgrade.h"
 #include "util/Text.h"
 
 #ifndef GLIDER_UPGRADE_PUBLIC_KEY
 #define GLIDER_UPGRADE_PUBLIC_KEY ""
 #endif
+#ifndef GLIDER_UPGRADE_MAX_BYTES
+#define GLIDER_UPGRADE_MAX_BYTES 268435456
+#endif
+
+const uint64_t kMaxUpgradeProgramBytes = GLIDER_UPGRADE_MAX_BYTES;
 
 int VersionNumber(const std::wstring& version) { return ParseInt(RemoveAll(version, L".")); }
 
@@ -36,7 +40,8 @@ bool ShouldOfferUpgrade(const std::wstring& remote, const std::wstring& range, c
   return remoteNumber > ClientVersion && lastNumber < remoteNumber && IsVersionInRange(range);
 }
 
-bool VerifyUpgradeSignature(const std::wstring& programPath, const std::wstring& signatureBase64) {
+bool VerifyUpgradeSignature(const std::wstring& programPath, const std::wstring& version,
+                            const std::wstring& signatureBase64) {
   if (sodium_init() < 0) return false;
   std::string keyText = GLIDER_UPGRADE_PUBLIC_KEY;
   unsigned char key[crypto_sign_PUBLICKEYBYTES];
@@ -54,9 +59,11 @@ bool VerifyUpgradeSignature(const std::wstring& programPath, const std::wstring&
       sigLen != sizeof(sig))
     return false;
   std::string path;
-  if (!ToNarrow(programPath.c_str(), path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return crypto_sign_verify_detached(sig, bytes.data(), bytes.size(), key) == 0;
+  std::string versionText;
+  if (!ToNarrow(programPath.c_str(), path) || !ToNarrow(version.c_str(), versionText)) return false;
+  unsigned char digest[kProgramDigestBytes];
+  if (!DigestProgramFile(path.c_str(), kMaxUpgradeProgramBytes, digest)) return false;
+  std::string message = SignedUpgradeMessage(versionText, digest);
+  return crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                     key) == 0;
 }

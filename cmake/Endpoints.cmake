@@ -13,6 +13,9 @@ set(GLIDER_PIXEL_HOST "${GLIDER_SIMULATOR}" CACHE STRING "Pixel host")
 set(GLIDER_UPGRADE_PUBLIC_KEY "A8749zVzFrBhgNNuQBQ6Y0ZHzS8krNx/PMjl0Xly/II=" CACHE STRING
   "Base64 Ed25519 public key of the upgrade program's signer")
 
+# The largest upgrade program the client downloads and checks, in bytes.
+set(GLIDER_UPGRADE_MAX_BYTES "268435456" CACHE STRING "Largest upgrade program accepted, in bytes")
+
 function(glider_endpoints target)
   target_compile_definitions(${target} PRIVATE
     GLIDER_LOGIN_HOST="${GLIDER_LOGIN_HOST}"
@@ -22,5 +25,6 @@ function(glider_endpoints target)
     GLIDER_SITE_HOST="${GLIDER_SITE_HOST}"
     GLIDER_STAT_HOST="${GLIDER_STAT_HOST}"
     GLIDER_PIXEL_HOST="${GLIDER_PIXEL_HOST}"
-    GLIDER_UPGRADE_PUBLIC_KEY="${GLIDER_UPGRADE_PUBLIC_KEY}")
+    GLIDER_UPGRADE_PUBLIC_KEY="${GLIDER_UPGRADE_PUBLIC_KEY}"
+    GLIDER_UPGRADE_MAX_BYTES=${GLIDER_UPGRADE_MAX_BYTES})
 endfunction()

@@ -27,5 +27,6 @@ DownloadTask* CopyDownloadTask(const DownloadTask& task) {
   copy->nameFromUrl = task.nameFromUrl;
   copy->uniqueName = task.uniqueName;
   copy->deleteOnFailure = task.deleteOnFailure;
+  copy->maxLength = task.maxLength;
   return copy;
 }

@@ -22,6 +22,7 @@ enum DownloadResult : int32_t {
   DownloadCreateFailed = -5,
   DownloadReadFailed = -6,
   DownloadWriteFailed = -7,
+  DownloadTooLarge = -8,  // the body is longer than the task allows
 };
 
 // The kinds of task the application queues (the callback's second argument).
@@ -60,6 +61,7 @@ struct DownloadTask {
   uint32_t nameFromUrl = 0;
   uint32_t uniqueName = 0;
   uint32_t deleteOnFailure = 1;
+  uint64_t maxLength = 0;  // the most bytes the body may have; 0: no limit
 };
 
 // A deep copy (post data only when there is some); null when memory runs out.

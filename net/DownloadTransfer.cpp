@@ -68,6 +68,7 @@ struct AttemptHandles {
 
 int ReadBody(DownloadTask& task, HINTERNET request, HANDLE file, DWORD length, bool lengthKnown,
              const volatile LONG* stopFlag) {
+  const uint64_t limit = task.maxLength;
   BYTE block[kBlockSize];
   uint64_t received = 0;
   bool readToEnd = false;  // a length-less body is read until the server has no more
@@ -81,6 +82,7 @@ int ReadBody(DownloadTask& task, HINTERNET request, HANDLE file, DWORD length, b
       return lengthKnown && received < length ? DownloadReadFailed : DownloadOk;
     }
     received += read;
+    if (limit != 0 && received > limit) return DownloadTooLarge;
     if (!lengthKnown && received >= length && read == kBlockSize) readToEnd = true;
     uint64_t percent = length == 0 ? 100 : received * 100 / length;
     Notify(task, DownloadProgress, 0, static_cast<uintptr_t>(percent > 100 ? 100 : percent));
@@ -125,8 +127,9 @@ int RunDownloadTransfer(DownloadTask& task, const volatile LONG* stopFlag, bool&
   if (handles.connection == nullptr) return DownloadOpenFailed;
   if (ReadStopFlag(stopFlag)) return DownloadCancelled;
   bool post = task.postData != nullptr;
+  DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0;
   handles.request =
-      HttpOpenRequestW(handles.connection, post ? L"POST" : L"GET", path, nullptr, nullptr, nullptr, 0, 0);
+      HttpOpenRequestW(handles.connection, post ? L"POST" : L"GET", path, nullptr, nullptr, nullptr, flags, 0);
   if (handles.request == nullptr) return DownloadRequestFailed;
   if (post && !HttpAddRequestHeadersW(
                   handles.request, L"Content-Type: application/x-www-form-urlencoded; charset=UTF-8;\r\n",
@@ -152,6 +155,7 @@ int RunDownloadTransfer(DownloadTask& task, const volatile LONG* stopFlag, bool&
     if (!lengthOptional) return DownloadBadStatus;
     length = kBlockSize;
   }
+  if (task.maxLength != 0 && lengthKnown && length > task.maxLength) return DownloadTooLarge;
   if (ReadStopFlag(stopFlag)) return DownloadCancelled;
   handles.file = CreateFileW(task.destPath.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -117,13 +117,23 @@ TEST_F(UpgradeFlow, ASignedNewerVersionIsAnnouncedDownloadedAndStartedThenTheCli
 }
 
 TEST_F(UpgradeFlow, AnUnverifiedProgramIsDeletedNeverStartedAndTheWindowsComeBack) {
-  for (const char* signature : {"bad", "none"}) {
-    SCOPED_TRACE(signature);
+  struct Case {
+    const char* control;
+    const wchar_t* notice;
+  };
+  const Case cases[] = {
+      {"currentversion=3.0.0.1&signature=bad", L"检测到最新版本[3.0.0.1]，确认更新！"},
+      {"currentversion=3.0.0.1&signature=none", L"检测到最新版本[3.0.0.1]，确认更新！"},
+      // A validly signed older program replayed under a newer version.
+      {"currentversion=3.0.0.2&signature=good&signedversion=3.0.0.1", L"检测到最新版本[3.0.0.2]，确认更新！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
     launches.clear();
-    ASSERT_EQ(sim.Get(std::string("/_control?reset=1&currentversion=3.0.0.1&signature=") + signature), 200);
+    ASSERT_EQ(sim.Get(std::string("/_control?reset=1&") + c.control), 200);
     module = MakeModule();
     int code = RunClient(*module, [&] {
-      CheckAndAccept(L"检测到最新版本[3.0.0.1]，确认更新！");
+      CheckAndAccept(c.notice);
       std::filesystem::path program = P(GetUpgradeProgramPath());
       ASSERT_TRUE(WaitUntil(
           [&] {
@@ -236,6 +246,43 @@ TEST_F(UpgradeFlow, EndingTheClientUnderTheNoticeLeavesNoWorkerBehind) {
     EXPECT_EQ(Driver().MessageBoxes().size(), boxes + (noticeUp ? 1 : 0));
     EXPECT_EQ(version.Server().Requests().size(), requests);  // the program was never asked for
     EXPECT_TRUE(Launches().empty());
+  }
+}
+
+// A version file longer than a version file ever is (64 KiB) is a failed check: no notice.
+TEST_F(UpgradeFlow, AnOversizedVersionFileIsAFailedCheck) {
+  std::string head = "[version]\r\ncurrentversion=3.0.0.1\r\n";
+  for (size_t size : {size_t{65536}, size_t{65537}}) {
+    SCOPED_TRACE(size);
+    std::string body = head + std::string(size - head.size(), ';');
+    glider::test::LoopbackHttpServer server([&](const glider::test::HttpRequest&) {
+      glider::test::HttpResponse response;
+      response.body = body;
+      return response;
+    });
+    std::wstring check = server.Url("/app.ini");
+    glider::test::WriteText(home.SettingsFile(), "[Common]\nVersionCheck=" + std::string(check.begin(), check.end()) +
+                                                     "\nVersionDownLoad=" + std::string(check.begin(), check.end()) +
+                                                     "x\n");
+    module = MakeModule();
+    // The file of an earlier check: a failed one deletes it once its result is handled.
+    std::filesystem::path file = P(GetUpgradeFolder() + L"app.ini");
+    glider::test::WriteText(file, "earlier");
+    size_t boxes = Driver().MessageBoxes().size();
+    bool accepted = size <= 65536;
+    int code = RunClient(*module, [&] {
+      ASSERT_TRUE(WaitUntil([&] { return IsWindow(module->formLogin.GetHwnd()); }));
+      OnUi([&] { module->SubmitVersionFileTask(); });
+      if (accepted) {
+        ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }, 10000));
+      } else {
+        ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(file); }, 10000));
+      }
+      PostMessageW(module->formLogin.GetHwnd(), 1225, 0, 0);
+    });
+    EXPECT_EQ(code, 0);
+    module.reset();
+    EXPECT_EQ(Driver().MessageBoxes().size(), boxes + (accepted ? 1 : 0));
   }
 }
 

@@ -32,11 +32,11 @@ def need_sign_tool(test):
         test.skipTest("glider-sign is not built")
 
 
-def verify(public_key, data, signature):
+def verify(public_key, data, version, signature):
     with tempfile.NamedTemporaryFile() as f:
         f.write(data)
         f.flush()
-        command = [SIGN_TOOL, "--verify", public_key, f.name, signature]
+        command = [SIGN_TOOL, "--verify", public_key, f.name, version, signature]
         return subprocess.run(command, capture_output=True).returncode
 
 
@@ -149,12 +149,20 @@ class SimulatorTest(unittest.TestCase):
         with open(PUBLIC_KEY_FILE) as f:
             public_key = f.read().strip()
         program = self.sim.request("/Vemo/velk/official/Vemovelk.exe")[2]
-        for mode, verifies in (("good", 0), ("bad", 1)):
-            with self.subTest(mode=mode):
-                self.sim.control("signature=" + mode)
+        # A signature holds for the program as the version the file announces, and no other.
+        for query, version, verifies in (("signature=good&currentversion=3.0.0.1", "3.0.0.1", 0),
+                                         ("signature=good&currentversion=3.0.0.2", "3.0.0.2", 0),
+                                         ("signature=good&currentversion=3.0.0.2", "3.0.0.1", 1),
+                                         ("signature=bad&currentversion=3.0.0.1", "3.0.0.1", 1),
+                                         ("signature=good&currentversion=3.0.0.2&signedversion=3.0.0.1",
+                                          "3.0.0.2", 1),
+                                         ("signature=good&currentversion=3.0.0.2&signedversion=3.0.0.1",
+                                          "3.0.0.1", 0)):
+            with self.subTest(query=query, version=version):
+                self.sim.control("reset=1&" + query)
                 signature = ini(self.sim.request("/Vemo/velk/official/app.ini")[2])["signature"]
                 self.assertEqual(len(base64.b64decode(signature)), 64)
-                self.assertEqual(verify(public_key, program, signature), verifies)
+                self.assertEqual(verify(public_key, program, version, signature), verifies)
         self.sim.control("signature=none")
         self.assertNotIn("signature", ini(self.sim.request("/Vemo/velk/official/app.ini")[2]))
 

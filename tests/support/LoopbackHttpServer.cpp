@@ -158,6 +158,16 @@ void LoopbackHttpServer::AcceptLoop() {
   }
 }
 
+void LoopbackHttpServer::Trickle(int socket, const std::string& rest, std::chrono::milliseconds pace) {
+  for (char byte : rest) {
+    {
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_for(lock, pace, [this] { return stopping_; })) return;
+    }
+    if (!SendAll(socket, &byte, 1)) return;
+  }
+}
+
 void LoopbackHttpServer::Serve(int socket) {
   timeval timeout{5, 0};  // a silent client cannot hold a thread for long
   setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
@@ -174,7 +184,9 @@ void LoopbackHttpServer::Serve(int socket) {
     for (const std::string& header : response.headers) head += header + "\r\n";
     head += "Connection: close\r\n\r\n";
     size_t bodyBytes = std::min(response.sendBytes, response.body.size());
-    if (SendAll(socket, head.data(), head.size())) SendAll(socket, response.body.data(), bodyBytes);
+    if (SendAll(socket, head.data(), head.size()) && SendAll(socket, response.body.data(), bodyBytes) &&
+        response.trickle.count() > 0)
+      Trickle(socket, response.body.substr(bodyBytes), response.trickle);
     if (response.stall) {
       std::unique_lock lock(mutex_);
       ++stalled_;

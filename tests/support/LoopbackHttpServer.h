@@ -25,6 +25,7 @@ struct HttpResponse {
   bool sendLength = true;                // a Content-Length header for the whole body
   size_t sendBytes = std::string::npos;  // send only this much of the body, then close
   bool stall = false;                    // after sending, hold the connection until ReleaseStalls or the end
+  std::chrono::milliseconds trickle{0};  // with sendBytes: the rest follows a byte at a time at this pace
   std::vector<std::string> headers;      // further header lines, without "\r\n"
 };
 
@@ -51,6 +52,8 @@ class LoopbackHttpServer {
  private:
   void AcceptLoop();
   void Serve(int socket);
+  // Sends `rest` a byte per `pace` until done, a send fails or the server stops.
+  void Trickle(int socket, const std::string& rest, std::chrono::milliseconds pace);
 
   Handler handler_;
   int listener_ = -1;

@@ -59,6 +59,8 @@ class Downloader : public ::testing::Test {
       response.sendLength = false;
     }
     if (path == "/post") response.body = r.method + ":" + r.body;
+    if (path == "/100") response.body = glider::test::PatternBody(100);
+    if (path == "/101") response.body = glider::test::PatternBody(101);
     return response;
   }
 
@@ -223,6 +225,26 @@ TEST_F(Downloader, StopFlagSetBeforehandRunsNoAttempt) {
   Run(server_.Url("/ok"), L"");
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_TRUE(recorder_.Done().empty());
+}
+
+TEST_F(Downloader, ABodyLongerThanTheTaskAllowsFails) {
+  const std::pair<const char*, int32_t> cases[] = {{"/100", DownloadOk}, {"/101", DownloadTooLarge}};
+  for (const auto& [path, result] : cases) {
+    Run(server_.Url(path), Dest("capped"), 0, [](DownloadTask& task) { task.maxLength = 100; });
+    EXPECT_EQ(LastResult(), result) << path;
+    EXPECT_EQ(fs::exists(folder_ / "capped"), result == DownloadOk) << path;
+  }
+}
+
+// An "https" address is fetched over TLS: here the server speaks plain HTTP, so the
+// handshake fails and no plain request ever reaches it.
+TEST_F(Downloader, AnHttpsAddressIsNeverFetchedOverPlainHttp) {
+  std::wstring url = server_.Url("/body.bin");
+  url.replace(0, 4, L"https");
+  Run(url, Dest("secure"));
+  EXPECT_NE(LastResult(), DownloadOk);
+  EXPECT_FALSE(fs::exists(folder_ / "secure"));
+  for (const HttpRequest& r : server_.Requests()) EXPECT_NE(r.target, "/body.bin");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/core/inet/http_transfer.h"
 #include "platform/core/inet/inet_objects.h"
 #include "platform/core/inet/inet_stop.h"
 #include "platform/errhandlingapi.h"
@@ -305,6 +306,35 @@ TEST(WinInet, HandlesAreChecked) {
   EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
   EXPECT_TRUE(InternetCloseHandle(root));
   EXPECT_FALSE(InternetCloseHandle(root));
+}
+
+// A server that keeps a transfer alive with a byte now and then fails it as a time-out once
+// a whole window brings less than the floor; a fast one is not hurt by it.
+TEST(WinInet, ATricklingServerFailsAsATimeOut) {
+  glider::core::SetTransferRateFloorForTesting(100, 300);
+  LoopbackHttpServer server([](const HttpRequest& r) {
+    HttpResponse response;
+    response.body = glider::test::PatternBody(2000);
+    if (r.target == "/slow") {
+      response.sendBytes = 10;
+      response.trickle = std::chrono::milliseconds(40);  // 25 bytes a second, each well before the idle time-out
+    }
+    return response;
+  });
+  {
+    Exchange e(server, L"/slow");
+    ASSERT_TRUE(HttpSendRequestW(e.request, nullptr, 0, nullptr, 0));
+    std::vector<DWORD> sizes = e.ReadSizes(4000);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), static_cast<DWORD>(-1));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
+  }
+  {
+    Exchange e(server, L"/fast");
+    ASSERT_TRUE(HttpSendRequestW(e.request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(e.ReadSizes(4000), (std::vector<DWORD>{2000, 0}));
+  }
+  glider::core::SetTransferRateFloorForTesting(0, 0);
 }
 
 }  // namespace

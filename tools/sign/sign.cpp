@@ -1,11 +1,13 @@
-// Signs files with Ed25519 (libsodium detached signatures) for the platform
-// simulator, and checks such signatures. Keys and signatures are base64 text.
+// Signs upgrade programs with Ed25519 (libsodium detached signatures) for the platform
+// simulator, and checks such signatures. A signature covers the version the program is
+// announced as and the program's SHA-512 digest. Keys and signatures are base64 text.
 //
-//   glider-sign SEEDFILE FILE                  print the signature of FILE
-//   glider-sign --public SEEDFILE              print the public key of the seed
-//   glider-sign --verify PUBLICKEY FILE SIG    exit 0 when SIG verifies
+//   glider-sign SEEDFILE FILE VERSION                 print the signature of FILE as VERSION
+//   glider-sign --public SEEDFILE                     print the public key of the seed
+//   glider-sign --verify PUBLICKEY FILE VERSION SIG   exit 0 when SIG verifies
 #include <sodium.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/SignedUpgrade.h"
 
 namespace {
 
@@ -88,10 +92,17 @@ int PrintPublic(const char* seedPath) {
   return 0;
 }
 
-int Sign(const char* seedPath, const char* filePath) {
+// The signed text for FILE as VERSION, read in blocks.
+std::optional<std::string> Message(const char* filePath, const char* version) {
+  unsigned char digest[kProgramDigestBytes];
+  if (!DigestProgramFile(filePath, UINT64_MAX, digest)) return std::nullopt;
+  return SignedUpgradeMessage(version, digest);
+}
+
+int Sign(const char* seedPath, const char* filePath, const char* version) {
   KeyPair keys;
   if (!LoadKeyPair(seedPath, keys)) return 2;
-  std::optional<std::string> data = ReadFile(filePath);
+  std::optional<std::string> data = Message(filePath, version);
   if (!data) {
     std::fprintf(stderr, "glider-sign: cannot read %s\n", filePath);
     return 2;
@@ -103,10 +114,10 @@ int Sign(const char* seedPath, const char* filePath) {
   return 0;
 }
 
-int Verify(const char* publicText, const char* filePath, const char* signatureText) {
+int Verify(const char* publicText, const char* filePath, const char* version, const char* signatureText) {
   std::optional<Bytes> publicKey = DecodeExact(publicText, crypto_sign_PUBLICKEYBYTES);
   std::optional<Bytes> signature = DecodeExact(signatureText, crypto_sign_BYTES);
-  std::optional<std::string> data = ReadFile(filePath);
+  std::optional<std::string> data = Message(filePath, version);
   if (!publicKey || !signature || !data) {
     std::fprintf(stderr, "glider-sign: bad key, signature or file\n");
     return 2;
@@ -120,9 +131,9 @@ int Verify(const char* publicText, const char* filePath, const char* signatureTe
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: glider-sign SEEDFILE FILE\n"
+               "usage: glider-sign SEEDFILE FILE VERSION\n"
                "       glider-sign --public SEEDFILE\n"
-               "       glider-sign --verify PUBLICKEY FILE SIGNATURE\n");
+               "       glider-sign --verify PUBLICKEY FILE VERSION SIGNATURE\n");
   return 2;
 }
 
@@ -135,7 +146,7 @@ int main(int argc, char** argv) {
   }
   std::string_view first = argc > 1 ? argv[1] : "";
   if (first == "--public" && argc == 3) return PrintPublic(argv[2]);
-  if (first == "--verify" && argc == 5) return Verify(argv[2], argv[3], argv[4]);
-  if (argc == 3 && !first.starts_with("--")) return Sign(argv[1], argv[2]);
+  if (first == "--verify" && argc == 6) return Verify(argv[2], argv[3], argv[4], argv[5]);
+  if (argc == 4 && !first.starts_with("--")) return Sign(argv[1], argv[2], argv[3]);
   return Usage();
 }

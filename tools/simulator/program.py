@@ -23,13 +23,20 @@ def build_program(state_dir):
     return data, path
 
 
-def sign(tool, seed, path):
-    """The base64 signature of the file at `path`, or None (said on stderr) when it cannot be made."""
+def signer(tool, seed, path):
+    """A function giving the base64 signature of the file at `path` announced as a version, or None
+    (said on stderr) when it cannot be made. Signatures are made once per version."""
     if not tool or not os.access(tool, os.X_OK):
         print("simulator: no signing tool at %s; the version file has no signature" % tool, file=sys.stderr)
-        return None
-    result = subprocess.run([tool, seed, path], capture_output=True, text=True)
-    if result.returncode != 0:
-        print("simulator: %s failed: %s" % (tool, result.stderr.strip()), file=sys.stderr)
-        return None
-    return result.stdout.strip()
+        return lambda version: None
+    made = {}
+
+    def sign(version):
+        if version not in made:
+            result = subprocess.run([tool, seed, path, version], capture_output=True, text=True)
+            if result.returncode != 0:
+                print("simulator: %s failed: %s" % (tool, result.stderr.strip()), file=sys.stderr)
+            made[version] = result.stdout.strip() if result.returncode == 0 else None
+        return made[version]
+
+    return sign

@@ -16,7 +16,7 @@ from http.server import ThreadingHTTPServer
 
 from delivery import is_fault_kind
 from handler import Handler, RequestLog
-from program import build_program, sign
+from program import build_program, signer
 from state import SIGNATURE_MODES, PlatformState
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -66,7 +66,7 @@ def main(argv):
         "signature": args.signature,
         "faults": args.fault,
     }
-    state = PlatformState(defaults, program, sign(args.sign_tool, args.sign_key, program_path))
+    state = PlatformState(defaults, program, signer(args.sign_tool, args.sign_key, program_path))
     request_log = RequestLog(args.log)
     server = SimulatorServer(args.port, request_log, state)
 

@@ -23,11 +23,11 @@ def bad_signature(good):
 
 
 class PlatformState:
-    def __init__(self, defaults, program, good_signature):
+    def __init__(self, defaults, program, sign):
         self._lock = threading.Lock()
         self._defaults = dict(defaults)
         self.program = program
-        self.good_signature = good_signature
+        self._sign = sign  # version -> base64 signature of the program announced as it, or None
         self._settings = {}
         self._faults = {}
         self.reset()
@@ -36,6 +36,7 @@ class PlatformState:
         with self._lock:
             self._settings = {k: self._defaults[k] for k in ("currentversion", "upgraderange", "signature")}
             self._settings["omit"] = []
+            self._settings["signedversion"] = None
             self._faults = {}
         for path, kind in self._defaults.get("faults", ()):
             self.set_fault(path, Fault(kind), None)
@@ -65,7 +66,7 @@ class PlatformState:
         if params.get("reset"):
             self.reset()
         updates = {}
-        for key in ("currentversion", "upgraderange"):
+        for key in ("currentversion", "upgraderange", "signedversion"):
             if key in params:
                 updates[key] = params[key]
         if "signature" in params:
@@ -102,12 +103,13 @@ class PlatformState:
         return path, Fault(kind, sent, max_seconds), times
 
     def signature_text(self):
+        """Caller holds the lock. A good signature is made for `signedversion` when set (a program
+        signed for another version), else for the announced version."""
         mode = self._settings["signature"]
-        if mode == "good":
-            return self.good_signature
-        if mode == "bad":
-            return bad_signature(self.good_signature)
-        return None
+        if mode == "none":
+            return None
+        good = self._sign(self._settings["signedversion"] or self._settings["currentversion"])
+        return good if mode == "good" else bad_signature(good)
 
     def version_file(self):
         """The version file: an INI file with CRLF line ends, as a Windows server would hold it."""
@@ -130,7 +132,8 @@ class PlatformState:
                     "upgraderange": self._settings["upgraderange"],
                     "signature": self._settings["signature"],
                     "omit": self._settings["omit"],
-                    "signed": self.good_signature is not None,
+                    "signedversion": self._settings["signedversion"],
+                    "signed": self._sign(self._settings["currentversion"]) is not None,
                     "faults": {p: dict(f.describe(), times=t) for p, (f, t) in self._faults.items()},
                 },
                 ensure_ascii=False,

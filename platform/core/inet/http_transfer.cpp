@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -40,6 +41,11 @@ bool IsFollowedRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+constexpr size_t kFloorBytes = 1024;
+constexpr long kFloorWindowMs = 60000;
+std::atomic<size_t> gFloorBytes{kFloorBytes};
+std::atomic<long> gFloorWindowMs{kFloorWindowMs};
+
 std::string Trim(std::string text) {
   size_t begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string::npos) return {};
@@ -49,7 +55,31 @@ std::string Trim(std::string text) {
 
 }  // namespace
 
+void SetTransferRateFloorForTesting(size_t bytes, long windowMs) {
+  gFloorBytes = bytes == 0 && windowMs == 0 ? kFloorBytes : bytes;
+  gFloorWindowMs = bytes == 0 && windowMs == 0 ? kFloorWindowMs : windowMs;
+}
+
 HttpTransfer::~HttpTransfer() { Release(); }
+
+void HttpTransfer::StartRateWindow() {
+  windowStart_ = std::chrono::steady_clock::now();
+  windowBytes_ = 0;
+}
+
+bool HttpTransfer::AboveRateFloor(long& waitMs) {
+  long window = gFloorWindowMs.load();
+  if (window <= 0) return true;
+  auto now = std::chrono::steady_clock::now();
+  long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - windowStart_).count());
+  if (elapsed >= window) {
+    if (windowBytes_ < gFloorBytes.load()) return false;
+    StartRateWindow();
+    elapsed = 0;
+  }
+  waitMs = std::min(waitMs, window - elapsed);
+  return true;
+}
 
 void HttpTransfer::Release() {
   CURLM* multi = static_cast<CURLM*>(multi_);
@@ -88,8 +118,11 @@ bool HttpTransfer::Send(const TransferSettings& settings) {
   headerList_ = list;
 
   curl_easy_setopt(easy, CURLOPT_URL, settings.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // The address's own scheme; a redirect may go from HTTP to HTTPS, never back.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, settings.secure ? "https" : "http");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, settings.secure ? "https" : "http,https");
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -125,6 +158,7 @@ bool HttpTransfer::Send(const TransferSettings& settings) {
     return false;
   }
   receiveTimeoutMs_ = settings.receiveTimeoutMs;
+  StartRateWindow();
   if (!WaitUntil([this] { return headersDone_; })) return false;
   if (!headersDone_) {
     SetLastError(result_ == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE
@@ -166,6 +200,10 @@ bool HttpTransfer::WaitUntil(Ready ready) {
       return false;
     }
     long wait = std::min<long>(receiveTimeoutMs_ - static_cast<long>(idle.count()), 1000);
+    if (!AboveRateFloor(wait)) {
+      SetLastError(ERROR_INTERNET_TIMEOUT);
+      return false;
+    }
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<long>(wait, 1)), nullptr);
   }
   return true;
@@ -175,6 +213,7 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* raw) 
   auto* self = static_cast<HttpTransfer*>(raw);
   size_t length = size * count;
   self->lastData_ = std::chrono::steady_clock::now();
+  self->windowBytes_ += length;
   std::string line(data, length);
   if (line.rfind("HTTP/", 0) == 0) {
     self->blockHeaders_.clear();
@@ -215,6 +254,7 @@ size_t HttpTransfer::OnWrite(char* data, size_t size, size_t count, void* raw) {
   self->buffered_.append(data, length);
   self->peakBuffered_ = std::max(self->peakBuffered_, self->buffered_.size());
   self->lastData_ = std::chrono::steady_clock::now();
+  self->windowBytes_ += length;
   return length;
 }
 
@@ -244,6 +284,7 @@ bool HttpTransfer::Read(char* buffer, DWORD size, DWORD* bytesRead) {
     if (done_) break;
     if (paused_) {
       paused_ = false;  // the write callback may pause again from inside curl_easy_pause
+      StartRateWindow();  // the time it waited for this reader is not the server's
       curl_easy_pause(static_cast<CURL*>(easy_), CURLPAUSE_CONT);
     }
     if (!WaitUntil([this] { return buffered_.size() > readAt_; })) {

@@ -27,7 +27,13 @@ struct TransferSettings {
   std::string password;
   long connectTimeoutMs = 60000;
   long receiveTimeoutMs = 60000;
+  bool secure = false;  // HTTPS, and redirects only to HTTPS
 };
+
+// A transfer whose data (headers and body) arrives at less than `bytes` in each `windowMs`
+// fails as a time-out: the idle time-out alone lets a trickling server hold a thread for
+// ever. Tests shorten it; (0, 0) restores 1 KB per minute.
+void SetTransferRateFloorForTesting(size_t bytes, long windowMs);
 
 class HttpTransfer {
  public:
@@ -54,6 +60,10 @@ class HttpTransfer {
  private:
   template <typename Ready>
   bool WaitUntil(Ready ready);
+  void StartRateWindow();
+  // False (a time-out) when a whole window passed with too little data; `waitMs` is cut
+  // to the window's end.
+  bool AboveRateFloor(long& waitMs);
   void Release();
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
   static size_t OnWrite(char* data, size_t size, size_t count, void* self);
@@ -63,6 +73,9 @@ class HttpTransfer {
   void* headerList_ = nullptr;
   long receiveTimeoutMs_ = 60000;
   std::chrono::steady_clock::time_point lastData_;
+  // The current window of the rate floor and the bytes that arrived in it.
+  std::chrono::steady_clock::time_point windowStart_;
+  size_t windowBytes_ = 0;
   bool headersDone_ = false;
   bool done_ = false;
   int result_ = 0;

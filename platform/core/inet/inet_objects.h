@@ -46,6 +46,7 @@ struct InternetRequest : InternetObject {
   std::string verb;
   std::string path;
   std::vector<std::string> headers;  // "Name: value", no line end
+  bool secure = false;               // HTTPS
   HttpTransfer transfer;
 };
 

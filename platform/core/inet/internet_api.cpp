@@ -159,6 +159,7 @@ HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, 
   request->connection = connection;
   request->verb = verb != nullptr && *verb != L'\0' ? Narrow(verb) : "GET";
   request->path = Narrow(objectName);
+  request->secure = (flags & INTERNET_FLAG_SECURE) != 0;
   if (request->path.empty() || request->path.front() != '/') request->path.insert(0, "/");
   if (referrer != nullptr && *referrer != L'\0') request->headers.push_back("Referer: " + Narrow(referrer));
   return Insert(request);
@@ -179,7 +180,8 @@ BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, L
   const InternetConnection& connection = *object->connection;
   const InternetSession& session = *connection.session;
   glider::core::TransferSettings settings;
-  settings.url = "http://" + EncodeForRequest(connection.host) + ":" + std::to_string(connection.port) +
+  settings.secure = object->secure;
+  settings.url = (object->secure ? "https://" : "http://") + EncodeForRequest(connection.host) + ":" + std::to_string(connection.port) +
                  EncodeForRequest(object->path);
   settings.verb = object->verb;
   settings.agent = session.agent;

@@ -1,5 +1,6 @@
-// HTTP in the shape of WinINet, synchronous only. Requests are always plain
-// HTTP; the URL's scheme only supplies the default port.
+// HTTP in the shape of WinINet, synchronous only. A request is plain HTTP unless opened
+// with INTERNET_FLAG_SECURE, which makes it HTTPS with the server's certificate checked
+// against the system's CA store.
 #pragma once
 
 #include "platform/windef.h"
@@ -16,6 +17,8 @@ constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
 constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
 
 constexpr DWORD INTERNET_SERVICE_HTTP = 3;
+
+constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;
 
 constexpr DWORD HTTP_ADDREQ_FLAG_ADD_IF_NEW = 0x10000000;
 constexpr DWORD HTTP_ADDREQ_FLAG_ADD = 0x20000000;
