@@ -113,8 +113,8 @@ void HTTPDownloader::StopWorker(DownloadWorker* worker) {
 void HTTPDownloader::StopWorkers() {
   // A worker may be waiting for this thread to show a message box or a window: while it
   // is joined here, such requests are answered as dismissed.
-  auto queue = glider::core::CurrentQueue();
-  bool refused = glider::core::RefuseCalls(*queue, true);
+  glider::core::ThreadQueue* queue = glider::core::ExistingQueue();
+  bool refused = queue != nullptr && glider::core::RefuseCalls(*queue, true);
   for (;;) {
     EnterCriticalSection(&workersLock);
     DownloadWorker* worker = workers.empty() ? nullptr : workers.front();
@@ -123,6 +123,6 @@ void HTTPDownloader::StopWorkers() {
     if (worker == nullptr) break;
     StopWorker(worker);
   }
-  glider::core::RefuseCalls(*queue, refused);
+  if (queue != nullptr) glider::core::RefuseCalls(*queue, refused);
   started = false;
 }

@@ -13,14 +13,29 @@ std::shared_ptr<ThreadQueue> gUiQueue;
 
 }  // namespace
 
+namespace {
+
+// Never destroyed, so it may still be read while the thread's (or the process's) end
+// destroys everything else.
+thread_local ThreadQueue* tLiveQueue = nullptr;
+
+struct OwnQueue {
+  OwnQueue() : queue(std::make_shared<ThreadQueue>()) {
+    queue->thread = std::this_thread::get_id();
+    tLiveQueue = queue.get();
+  }
+  ~OwnQueue() { tLiveQueue = nullptr; }
+  std::shared_ptr<ThreadQueue> queue;
+};
+
+}  // namespace
+
 std::shared_ptr<ThreadQueue> CurrentQueue() {
-  thread_local std::shared_ptr<ThreadQueue> queue = [] {
-    auto q = std::make_shared<ThreadQueue>();
-    q->thread = std::this_thread::get_id();
-    return q;
-  }();
-  return queue;
+  thread_local OwnQueue own;
+  return own.queue;
 }
+
+ThreadQueue* ExistingQueue() { return tLiveQueue; }
 
 std::shared_ptr<ThreadQueue> UiQueue() {
   std::lock_guard<std::mutex> lock(gUiMutex);

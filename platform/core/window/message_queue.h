@@ -50,6 +50,9 @@ struct ThreadQueue {
 
 // The calling thread's queue, created on first use.
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// The calling thread's queue if it has one that still lives, else null; safe also from
+// static destructors, after the thread's own objects are gone.
+ThreadQueue* ExistingQueue();
 // The queue of the user-interface thread: the first thread that created a window.
 std::shared_ptr<ThreadQueue> UiQueue();
 void SetUiQueue(std::shared_ptr<ThreadQueue> queue);
