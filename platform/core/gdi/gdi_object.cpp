@@ -17,6 +17,8 @@ void* Register(Object* object) {
   return object;
 }
 
+size_t LiveCount() { return Registry().Count(); }
+
 Object* Lookup(const void* handle) {
   if (!Registry().Contains(handle)) return nullptr;
   return static_cast<Object*>(const_cast<void*>(handle));

@@ -4,6 +4,7 @@
 // last DC lets go of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace glider::core::gdi {
@@ -31,6 +32,8 @@ T* LookupAs(const void* handle, Kind kind) {
   Object* o = Lookup(handle);
   return o != nullptr && o->kind == kind ? static_cast<T*>(o) : nullptr;
 }
+// How many objects are live (GDI objects a process holds, as Windows counts them).
+size_t LiveCount();
 // Unregisters and frees, or defers freeing while the object is in use.
 bool Delete(Object* object);
 

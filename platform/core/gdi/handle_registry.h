@@ -18,6 +18,10 @@ class HandleRegistry {
     std::lock_guard guard(lock_);
     return live_.erase(object) != 0;
   }
+  size_t Count() const {
+    std::lock_guard guard(lock_);
+    return live_.size();
+  }
   bool Contains(const void* object) const {
     std::lock_guard guard(lock_);
     return object != nullptr && live_.count(object) != 0;
