@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  ca-certificates cmake ninja-build g++ pkg-config python3 \
+  ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
   desktop-file-utils \
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libpng-dev \
   dpkg-dev file lintian appstream \

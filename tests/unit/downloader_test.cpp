@@ -27,7 +27,7 @@ std::string ReadAll(const fs::path& path) {
 class Downloader : public ::testing::Test {
  protected:
   Downloader()
-      : server_([this](const HttpRequest& r) { return Answer(r); }),
+      : server_([](const HttpRequest& r) { return Answer(r); }),
         folder_(fs::temp_directory_path() /
                 ("glider_dl_" + std::to_string(getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
