@@ -10,6 +10,7 @@
 #include "app/Messages.h"
 #include "forms/FormGame.h"
 #include "platform/core/gdi/gdi_object.h"
+#include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "tests/support/client_fixture.h"
@@ -44,7 +45,21 @@ struct Counts {
   size_t threads = 0;
 };
 
-Counts Now() {
+// Counted between two messages, once the game form that left is freed (the loop frees it
+// when it takes its next message).
+Counts Settled(HWND login) {
+  PostMessageW(login, WM_NULL, 0, 0);
+  // Calls run only while the loop looks for a message, so an empty queue here means the
+  // message was taken and handled.
+  EXPECT_TRUE(WaitUntil([] {
+    bool taken = false;
+    OnUi([&] {
+      auto queue = glider::core::CurrentQueue();
+      std::lock_guard<std::mutex> lock(queue->mutex);
+      taken = queue->posted.empty();
+    });
+    return taken;
+  }));
   Counts c;
   OnUi([&] {
     c.windows = glider::core::WindowManager::Get().All().size();
@@ -80,10 +95,10 @@ TEST(Soak, EnteringAndLeavingTheGameManyTimesLeavesNothingBehind) {
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(module->formLogin.GetHwnd()); }));
         // Caches and pools settle in the first rounds; the measure starts after them.
         for (int i = 0; i < warmUp; ++i) ASSERT_NO_FATAL_FAILURE(cycle());
-        start = Now();
+        start = Settled(module->formLogin.GetHwnd());
         startKiB = ResidentKiB();
         for (int i = 0; i < cycles; ++i) ASSERT_NO_FATAL_FAILURE(cycle()) << "cycle " << i;
-        end = Now();
+        end = Settled(module->formLogin.GetHwnd());
         endKiB = ResidentKiB();
         PostMessageW(module->formLogin.GetHwnd(), WM_EXIT_APP, 0, 0);
       },
