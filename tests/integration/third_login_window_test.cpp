@@ -12,6 +12,7 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/FormThirdLogin.h"
+#include "lib/BuildSwitches.h"
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/headless/headless_driver.h"
@@ -281,8 +282,12 @@ TEST_F(ThirdLoginWindow, TheRefreshButtonReloadsThePage) {
   });
 }
 
-TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreFirst) {
-  // An "iexplore" that cannot start, so the address is opened by itself next.
+TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreAndTheAddress) {
+  using Kind = glider::core::LaunchRequest::Kind;
+  // The first attempt fails, so the second follows: the program tries "iexplore" first,
+  // the library the address itself.
+  const Kind firstKind = glider::build::PerBuild(Kind::kProgram, Kind::kAddress);
+  const size_t iexploreAt = glider::build::PerBuild(0u, 1u), addressAt = 1u - iexploreAt;
   const std::filesystem::path bin = home.Root() / "bin";
   std::filesystem::create_directories(bin);
   glider::test::WriteText(bin / "iexplore", "#!/bin/sh\n");
@@ -294,7 +299,7 @@ TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreF
   glider::core::SetProcessLauncherForTesting([&](const glider::core::LaunchRequest& r) {
     std::lock_guard<std::mutex> lock(mutex);
     launches.push_back(r);
-    return r.kind == glider::core::LaunchRequest::Kind::kProgram ? -1 : 4243;
+    return r.kind == firstKind ? -1 : 4243;
   });
   WithWindow([&] {
     OnUi([&] { FindWebView(form->view.m_hWnd)->OpenWindow(L"http://example.test/help"); });
@@ -303,11 +308,11 @@ TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreF
       return launches.size() == 2;
     }));
     std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(launches[0].kind, glider::core::LaunchRequest::Kind::kProgram);
-    EXPECT_EQ(launches[0].target, (bin / "iexplore").string());
-    EXPECT_EQ(launches[0].arguments, std::vector<std::string>{"http://example.test/help"});
-    EXPECT_EQ(launches[1].kind, glider::core::LaunchRequest::Kind::kAddress);
-    EXPECT_EQ(launches[1].target, "http://example.test/help");
+    EXPECT_EQ(launches[iexploreAt].kind, Kind::kProgram);
+    EXPECT_EQ(launches[iexploreAt].target, (bin / "iexplore").string());
+    EXPECT_EQ(launches[iexploreAt].arguments, std::vector<std::string>{"http://example.test/help"});
+    EXPECT_EQ(launches[addressAt].kind, Kind::kAddress);
+    EXPECT_EQ(launches[addressAt].target, "http://example.test/help");
     EXPECT_TRUE(IsWindow(Window()));
   });
   glider::core::SetProcessLauncherForTesting(nullptr);
