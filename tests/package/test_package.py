@@ -224,29 +224,54 @@ class PackageContents(unittest.TestCase):
         tools = os.path.join(control, "bin")
         os.mkdir(tools)
         calls = os.path.join(control, "calls")
-        base = {"PATH": "/usr/bin:/bin"}
+        # A display of our own: calls for any other (a client running on this machine) are not ours.
+        display = ":glider-prerm-test"
+        # The search path dpkg gives maintainer scripts.
+        base = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
 
-        def prerm_with(ctl_status, *args):
-            """Runs prerm with a glider-ctl that records its arguments and ends with ctl_status."""
+        def prerm_with(ctl_status, *args, env_display=display):
+            """Runs prerm with a glider-ctl that records its display and arguments and ends with ctl_status."""
             ctl = os.path.join(tools, "glider-ctl")
             if ctl_status is None:
                 if os.path.exists(ctl):
                     os.remove(ctl)
             else:
                 with open(ctl, "w") as f:
-                    f.write('#!/bin/sh\necho "$@" >> "%s"\nexit %d\n' % (calls, ctl_status))
+                    f.write('#!/bin/sh\necho "$DISPLAY $@" >> "%s"\nexit %d\n' % (calls, ctl_status))
                 os.chmod(ctl, 0o755)
             env = dict(base, PATH=tools + ":" + base["PATH"])
+            if env_display:
+                env["DISPLAY"] = env_display
             return subprocess.run([prerm, *args], env=env, capture_output=True, text=True, timeout=60).returncode
 
+        def asked(on):
+            if not os.path.exists(calls):
+                return []
+            with open(calls) as f:
+                return [line for line in f.read().splitlines() if line.startswith(on + " ")]
+
         self.assertEqual(prerm_with(0, "remove"), 0)
-        # No display, no client: glider-ctl fails, the removal goes on.
+        # No client on that display: glider-ctl fails, the removal goes on.
         self.assertEqual(prerm_with(1, "remove"), 0)
         # An upgrade replaces the program without asking; without glider-ctl nothing is asked.
         self.assertEqual(prerm_with(0, "upgrade", "3.0.0.1"), 0)
         self.assertEqual(prerm_with(None, "remove"), 0)
-        with open(calls) as f:
-            self.assertEqual(f.read(), "confirm-exit\nconfirm-exit\n")
+        self.assertEqual(asked(display), [display + " confirm-exit"] * 2)
+
+        # Removed through apt or sudo, with no display: the client running on its own display
+        # is asked there, as the user who runs it (asking as another user needs root).
+        if os.geteuid() != 0:
+            return
+        other = ":glider-prerm-client"
+        client = os.path.join(control, "glider")
+        shutil.copy("/bin/sleep", client)
+        sleeper = subprocess.Popen([client, "60"], env={"DISPLAY": other})
+        self.addCleanup(sleeper.wait)
+        self.addCleanup(sleeper.kill)
+        named = wait_for(lambda: open("/proc/%d/comm" % sleeper.pid).read().strip() == "glider")
+        self.assertTrue(named, "the stand-in client never ran under its name")
+        self.assertEqual(prerm_with(0, "remove", env_display=None), 0)
+        self.assertEqual(asked(other), [other + " confirm-exit"])
 
     def test_lintian_finds_no_error(self):
         if not shutil.which("lintian"):
