@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
@@ -86,7 +87,7 @@ class GameWindow : public testing::Test {
     glider::core::SetProcessLauncherForTesting([this](const glider::core::LaunchRequest& r) {
       std::lock_guard<std::mutex> lock(mutex);
       launches.push_back(r);
-      return 4243;
+      return failingKind && r.kind == *failingKind ? -1 : 4243;
     });
     module = MakeModule();
   }
@@ -154,6 +155,7 @@ class GameWindow : public testing::Test {
   std::unique_ptr<CGlobalModule> module;
   std::mutex mutex;
   std::vector<glider::core::LaunchRequest> launches;
+  std::optional<glider::core::LaunchRequest::Kind> failingKind;  // launches of this kind fail
 };
 
 void ExpectLayout(CFormGame& g, int width, int height) {
@@ -494,6 +496,30 @@ TEST_F(GameWindow, RightButtonPressesCallThePageFunctionsInTheProgramAndReachThe
     EXPECT_EQ(called, PerBuild(std::vector<std::wstring>{L"jjssyyllDown", L"jjssyyllUp",
                                                          L"7A0E52B9C61F03E8A4D7B250C9E1"},
                                std::vector<std::wstring>{}));
+  });
+}
+
+TEST_F(GameWindow, RefusedNewWindowsOpenOutsideThroughIexploreAndTheAddressInTheBuildsOrder) {
+  using Kind = glider::core::LaunchRequest::Kind;
+  const std::filesystem::path iexplore = home.PutOnPath("iexplore");
+  // The first attempt fails, so the second follows: the program tries "iexplore" first,
+  // the library the address itself.
+  failingKind = PerBuild(Kind::kProgram, Kind::kAddress);
+  const size_t iexploreAt = PerBuild(0u, 1u), addressAt = 1u - iexploreAt;
+  const std::wstring news = L"http://example.test/news";
+  Play([&](CFormGame& g) {
+    OnUi([&] { FindWebView(g.view.m_hWnd)->OpenWindow(news); });
+    ASSERT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return launches.size() == 2;
+    }));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(launches[iexploreAt].kind, Kind::kProgram);
+    EXPECT_EQ(launches[iexploreAt].target, iexplore.string());
+    EXPECT_EQ(launches[iexploreAt].arguments, std::vector<std::string>{"http://example.test/news"});
+    EXPECT_EQ(launches[addressAt].kind, Kind::kAddress);
+    EXPECT_EQ(launches[addressAt].target, "http://example.test/news");
+    for (const auto& l : launches) EXPECT_EQ(l.show, SW_SHOW);
   });
 }
 

@@ -288,12 +288,7 @@ TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreA
   // the library the address itself.
   const Kind firstKind = glider::build::PerBuild(Kind::kProgram, Kind::kAddress);
   const size_t iexploreAt = glider::build::PerBuild(0u, 1u), addressAt = 1u - iexploreAt;
-  const std::filesystem::path bin = home.Root() / "bin";
-  std::filesystem::create_directories(bin);
-  glider::test::WriteText(bin / "iexplore", "#!/bin/sh\n");
-  std::filesystem::permissions(bin / "iexplore", std::filesystem::perms::owner_all);
-  const char* path = std::getenv("PATH");
-  home.SetEnv("PATH", bin.string() + ":" + (path ? path : ""));
+  const std::filesystem::path iexplore = home.PutOnPath("iexplore");
   std::mutex mutex;
   std::vector<glider::core::LaunchRequest> launches;
   glider::core::SetProcessLauncherForTesting([&](const glider::core::LaunchRequest& r) {
@@ -309,10 +304,11 @@ TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreA
     }));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(launches[iexploreAt].kind, Kind::kProgram);
-    EXPECT_EQ(launches[iexploreAt].target, (bin / "iexplore").string());
+    EXPECT_EQ(launches[iexploreAt].target, iexplore.string());
     EXPECT_EQ(launches[iexploreAt].arguments, std::vector<std::string>{"http://example.test/help"});
     EXPECT_EQ(launches[addressAt].kind, Kind::kAddress);
     EXPECT_EQ(launches[addressAt].target, "http://example.test/help");
+    for (const auto& l : launches) EXPECT_EQ(l.show, glider::build::PerBuild(SW_SHOW, SW_SHOWNORMAL));
     EXPECT_TRUE(IsWindow(Window()));
   });
   glider::core::SetProcessLauncherForTesting(nullptr);

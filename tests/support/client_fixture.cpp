@@ -50,6 +50,17 @@ std::filesystem::path TempHome::SettingsFile() const {
 
 std::string TempHome::ReadSettings() const { return ReadText(SettingsFile()); }
 
+std::filesystem::path TempHome::PutOnPath(const std::string& program) {
+  const std::filesystem::path bin = Root() / "bin";
+  std::filesystem::create_directories(bin);
+  WriteText(bin / program, "#!/bin/sh\n");
+  std::filesystem::permissions(bin / program, std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  if (!path || std::string(path).rfind(bin.string() + ":", 0) != 0)
+    SetEnv("PATH", bin.string() + ":" + (path ? path : ""));
+  return bin / program;
+}
+
 std::unique_ptr<CGlobalModule> MakeModule() { return std::make_unique<CGlobalModule>(); }
 
 int RunClient(CGlobalModule& module, const std::function<void()>& script, int timeoutMs) {

@@ -31,6 +31,8 @@ class TempHome : public ScratchHome {
   // ProgramPath() (library).
   std::filesystem::path SettingsFile() const;
   std::string ReadSettings() const;
+  // An executable of that name (it does nothing) in a folder put first on PATH; its path.
+  std::filesystem::path PutOnPath(const std::string& program);
 };
 
 // Constructs the module as the program does before main, with the program's resources.
