@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
@@ -19,6 +18,7 @@
 #include "platform/winbase.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/desktop_entry.h"
+#include "tests/support/outside_attempts.h"
 #include "tests/support/scratch_home.h"
 
 using glider::headless::Click;
@@ -87,7 +87,7 @@ class GameWindow : public testing::Test {
     glider::core::SetProcessLauncherForTesting([this](const glider::core::LaunchRequest& r) {
       std::lock_guard<std::mutex> lock(mutex);
       launches.push_back(r);
-      return failingKind && r.kind == *failingKind ? -1 : 4243;
+      return 4243;
     });
     module = MakeModule();
   }
@@ -155,7 +155,6 @@ class GameWindow : public testing::Test {
   std::unique_ptr<CGlobalModule> module;
   std::mutex mutex;
   std::vector<glider::core::LaunchRequest> launches;
-  std::optional<glider::core::LaunchRequest::Kind> failingKind;  // launches of this kind fail
 };
 
 void ExpectLayout(CFormGame& g, int width, int height) {
@@ -500,26 +499,10 @@ TEST_F(GameWindow, RightButtonPressesCallThePageFunctionsInTheProgramAndReachThe
 }
 
 TEST_F(GameWindow, RefusedNewWindowsOpenOutsideThroughIexploreAndTheAddressInTheBuildsOrder) {
-  using Kind = glider::core::LaunchRequest::Kind;
-  const std::filesystem::path iexplore = home.PutOnPath("iexplore");
-  // The first attempt fails, so the second follows: the program tries "iexplore" first,
-  // the library the address itself.
-  failingKind = PerBuild(Kind::kProgram, Kind::kAddress);
-  const size_t iexploreAt = PerBuild(0u, 1u), addressAt = 1u - iexploreAt;
-  const std::wstring news = L"http://example.test/news";
+  glider::test::OutsideAttempts outside(home);
   Play([&](CFormGame& g) {
-    OnUi([&] { FindWebView(g.view.m_hWnd)->OpenWindow(news); });
-    ASSERT_TRUE(WaitUntil([&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      return launches.size() == 2;
-    }));
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(launches[iexploreAt].kind, Kind::kProgram);
-    EXPECT_EQ(launches[iexploreAt].target, iexplore.string());
-    EXPECT_EQ(launches[iexploreAt].arguments, std::vector<std::string>{"http://example.test/news"});
-    EXPECT_EQ(launches[addressAt].kind, Kind::kAddress);
-    EXPECT_EQ(launches[addressAt].target, "http://example.test/news");
-    for (const auto& l : launches) EXPECT_EQ(l.show, SW_SHOW);
+    OnUi([&] { FindWebView(g.view.m_hWnd)->OpenWindow(L"http://example.test/news"); });
+    outside.ExpectBoth("http://example.test/news", SW_SHOW);
   });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_web.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/outside_attempts.h"
 
 using glider::headless::Driver;
 using glider::headless::FindWebView;
@@ -283,35 +284,13 @@ TEST_F(ThirdLoginWindow, TheRefreshButtonReloadsThePage) {
 }
 
 TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreAndTheAddress) {
-  using Kind = glider::core::LaunchRequest::Kind;
-  // The first attempt fails, so the second follows: the program tries "iexplore" first,
-  // the library the address itself.
-  const Kind firstKind = glider::build::PerBuild(Kind::kProgram, Kind::kAddress);
-  const size_t iexploreAt = glider::build::PerBuild(0u, 1u), addressAt = 1u - iexploreAt;
-  const std::filesystem::path iexplore = home.PutOnPath("iexplore");
-  std::mutex mutex;
-  std::vector<glider::core::LaunchRequest> launches;
-  glider::core::SetProcessLauncherForTesting([&](const glider::core::LaunchRequest& r) {
-    std::lock_guard<std::mutex> lock(mutex);
-    launches.push_back(r);
-    return r.kind == firstKind ? -1 : 4243;
-  });
+  glider::test::OutsideAttempts outside(home);
   WithWindow([&] {
     OnUi([&] { FindWebView(form->view.m_hWnd)->OpenWindow(L"http://example.test/help"); });
-    ASSERT_TRUE(WaitUntil([&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      return launches.size() == 2;
-    }));
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(launches[iexploreAt].kind, Kind::kProgram);
-    EXPECT_EQ(launches[iexploreAt].target, iexplore.string());
-    EXPECT_EQ(launches[iexploreAt].arguments, std::vector<std::string>{"http://example.test/help"});
-    EXPECT_EQ(launches[addressAt].kind, Kind::kAddress);
-    EXPECT_EQ(launches[addressAt].target, "http://example.test/help");
-    for (const auto& l : launches) EXPECT_EQ(l.show, glider::build::PerBuild(SW_SHOW, SW_SHOWNORMAL));
+    // The library shows both attempts normally.
+    outside.ExpectBoth("http://example.test/help", glider::build::PerBuild(SW_SHOW, SW_SHOWNORMAL));
     EXPECT_TRUE(IsWindow(Window()));
   });
-  glider::core::SetProcessLauncherForTesting(nullptr);
 }
 
 // What the view is offered to translate, by the module's message filter.
