@@ -2,6 +2,7 @@
 // switch, dragging, the buttons, the page menu and the notification-area icon.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -397,7 +398,8 @@ class DeletionGate {
     Driver().SetUrlCacheDeleteHook([state = state_](const std::wstring&) {
       std::unique_lock<std::mutex> lock(state->mutex);
       state->threads.push_back(GetCurrentThreadId());
-      state->opened.wait(lock, [&] { return state->open; });
+      // Never for ever: a deletion on the user-interface thread would hold the client.
+      state->opened.wait_for(lock, std::chrono::seconds(30), [&] { return state->open; });
     });
   }
   ~DeletionGate() {
