@@ -10,6 +10,7 @@
 #include "app/Upgrade.h"
 #include "forms/FormGame.h"
 #include "forms/FormThirdLogin.h"
+#include "lib/BuildSwitches.h"
 #include "net/HTTPDownloader.h"
 #include "platform/fileapi.h"
 #include "platform/handleapi.h"
@@ -32,15 +33,22 @@ CGlobalModule::CGlobalModule() {
 }
 
 CGlobalModule::~CGlobalModule() {
+  Shutdown();
+  if (gModule == this) gModule = nullptr;
+}
+
+void CGlobalModule::Shutdown() {
   if (downloader) {
     downloader->StopWorkers();
     delete downloader;
     downloader = nullptr;
   }
   delete retiredGame_;
+  retiredGame_ = nullptr;
   delete formGame;
+  formGame = nullptr;
   delete formThirdLogin;
-  if (gModule == this) gModule = nullptr;
+  formThirdLogin = nullptr;
 }
 
 void CGlobalModule::LoadSettings() {
@@ -184,9 +192,7 @@ void CGlobalModule::SubmitReportTask(const std::wstring& url, int taskId, const 
   task.url = url;
   task.destPath = GetTempFolder() + fileName;
   task.nameFromUrl = fileName.empty() ? 1 : 0;
-#ifdef GLIDER_LIBRARY
-  task.lengthOptional = 1;
-#endif
+  task.lengthOptional = glider::build::kReportLengthOptional ? 1 : 0;
   Submit(task, taskId);
 }
 
@@ -240,9 +246,7 @@ void CGlobalModule::OnVersionFile(const std::wstring& file) {
   // No answer (0) means the client is ending under the notice.
   if (MessageBoxW(formLogin.GetHwnd(), text.c_str(), L"升级提醒", MB_OK) == 0) return;
   ShowWindow(formLogin.GetHwnd(), SW_HIDE);
-#ifndef GLIDER_LIBRARY
-  ShowWindow(formBack.GetHwnd(), SW_HIDE);
-#endif
+  if constexpr (glider::build::kUpgradeHidesBackground) ShowWindow(formBack.GetHwnd(), SW_HIDE);
   SubmitUpgradeProgramTask();
 }
 
