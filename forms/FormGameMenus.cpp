@@ -16,7 +16,8 @@ constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersio
 constexpr const wchar_t* kRunValue = L"Thornmere";
 constexpr const wchar_t* kCacheClearedText = L"缓存清理完毕！";
 
-DWORD ClearCacheThread(LPVOID gameWindow) {
+// Only the build that clears the cache on a worker starts it.
+[[maybe_unused]] DWORD ClearCacheThread(LPVOID gameWindow) {
   ClearUrlCache();
   PostMessageW(static_cast<HWND>(gameWindow), WM_CACHE_CLEARED, 0, 0);
   return 0;

@@ -12,8 +12,8 @@ using Kind = core::LaunchRequest::Kind;
 }  // namespace
 
 OutsideAttempts::OutsideAttempts(TempHome& home) : iexplore_(home.PutOnPath("iexplore")) {
-  const Kind failing = build::PerBuild(Kind::kProgram, Kind::kAddress);
-  core::SetProcessLauncherForTesting([this, failing](const core::LaunchRequest& r) {
+  constexpr Kind failing = build::PerBuild(Kind::kProgram, Kind::kAddress);
+  core::SetProcessLauncherForTesting([this](const core::LaunchRequest& r) {
     std::lock_guard<std::mutex> lock(mutex_);
     launches_.push_back(r);
     return r.kind == failing ? -1 : 4243;
