@@ -3,6 +3,7 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/PageKeys.h"
+#include "forms/ThirdLoginCompletion.h"
 #include "platform/shellapi.h"
 #include "util/Processes.h"
 

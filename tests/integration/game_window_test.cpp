@@ -13,8 +13,8 @@
 #include "platform/headless/headless_web.h"
 #include "platform/winbase.h"
 #include "tests/support/client_fixture.h"
-#include "tests/support/desktop_entry.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/desktop_entry.h"
+#include "tests/support/platform/scratch_home.h"
 
 using glider::headless::Click;
 using glider::headless::ClickTrayIcon;
