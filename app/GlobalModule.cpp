@@ -10,6 +10,7 @@
 #include "app/Upgrade.h"
 #include "forms/FormGame.h"
 #include "forms/FormThirdLogin.h"
+#include "lib/BuildSwitches.h"
 #include "net/HTTPDownloader.h"
 #include "platform/fileapi.h"
 #include "platform/handleapi.h"
@@ -32,15 +33,22 @@ CGlobalModule::CGlobalModule() {
 }
 
 CGlobalModule::~CGlobalModule() {
+  Shutdown();
+  if (gModule == this) gModule = nullptr;
+}
+
+void CGlobalModule::Shutdown() {
   if (downloader) {
     downloader->StopWorkers();
     delete downloader;
     downloader = nullptr;
   }
   delete retiredGame_;
+  retiredGame_ = nullptr;
   delete formGame;
+  formGame = nullptr;
   delete formThirdLogin;
-  if (gModule == this) gModule = nullptr;
+  formThirdLogin = nullptr;
 }
 
 void CGlobalModule::LoadSettings() {
@@ -182,9 +190,7 @@ void CGlobalModule::SubmitReportTask(const std::wstring& url, int taskId, const 
   task.url = url;
   task.destPath = GetTempFolder() + fileName;
   task.nameFromUrl = fileName.empty() ? 1 : 0;
-#ifdef GLIDER_LIBRARY
-  task.lengthOptional = 1;
-#endif
+  task.lengthOptional = glider::build::kReportLengthOptional ? 1 : 0;
   Submit(task, taskId);
 }
 
@@ -237,9 +243,7 @@ void CGlobalModule::OnVersionFile(const std::wstring& file) {
   std::wstring text = L"检测到最新版本[" + latestVersion + L"]，确认更新！";
   MessageBoxW(formLogin.GetHwnd(), text.c_str(), L"升级提醒", MB_OK);
   ShowWindow(formLogin.GetHwnd(), SW_HIDE);
-#ifndef GLIDER_LIBRARY
-  ShowWindow(formBack.GetHwnd(), SW_HIDE);
-#endif
+  if constexpr (glider::build::kUpgradeHidesBackground) ShowWindow(formBack.GetHwnd(), SW_HIDE);
   SubmitUpgradeProgramTask();
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-#if defined(GLIDER_LIBRARY)
+namespace build = glider::build;
+
 constexpr RECT kAnimationBounds{88, 29, 723, 229};
 constexpr int kAnimationInterval = 140;
-#endif
 
 }  // namespace
 
@@ -21,19 +21,18 @@ bool CFormBack::Init() {
   DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
   ex = (ex & ~0x181u) | WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
   SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
-#if defined(GLIDER_LIBRARY)
-  backImage.SetRect(&bounds);
-  backImage.hasAlpha = LoadPngResource(m.hInstance, &backImage.picture, glider::res::ids::kPngBackground);
-  AddControl(&backImage);
-  animation.SetRect(&kAnimationBounds);
-  animation.LoadFrames(m.hInstance, {});
-  animation.postPaint = true;
-  animation.frameInterval = kAnimationInterval;
-  AddControl(&animation);
-  RenderLayered(false);
-#else
-  RenderLayered(true);
-#endif
+  if constexpr (build::kBackgroundHasChildren) {
+    backImage.SetRect(&bounds);
+    backImage.hasAlpha =
+        LoadPngResource(m.hInstance, &backImage.picture, glider::res::library::kPngBackground);
+    AddControl(&backImage);
+    animation.SetRect(&kAnimationBounds);
+    animation.LoadFrames(m.hInstance, {});
+    animation.postPaint = true;
+    animation.frameInterval = kAnimationInterval;
+    AddControl(&animation);
+  }
+  RenderLayered(!build::kBackgroundHasChildren);
   return true;
 }
 
@@ -43,12 +42,12 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
   HGDIOBJ old = SelectObject(memDc, bitmap);
-#if defined(GLIDER_LIBRARY)
-  for (CKXBaseControl* c : children) c->Paint(memDc);
-#else
-  if (HRSRC shadow = FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::ids::kPngShadow), L"PNG"))
+  if constexpr (build::kBackgroundHasChildren) {
+    for (CKXBaseControl* c : children) c->Paint(memDc);
+  } else if (HRSRC shadow =
+                 FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::program::kPngShadow), L"PNG")) {
     DrawShadowPng(shadow, memDc);
-#endif
+  }
   POINT origin{0, 0}, source{0, 0};
   SIZE size{width, height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -60,10 +59,14 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   ReleaseDC(window, windowDc);
 }
 
-#if defined(GLIDER_LIBRARY)
-// Every repaint goes through the layered content; the position stays.
-void CFormBack::Paint(HDC) { RenderLayered(false); }
-#endif
+// In the library every repaint goes through the layered content; the position stays.
+void CFormBack::Paint(HDC dc) {
+  if constexpr (build::kBackgroundHasChildren) {
+    RenderLayered(false);
+  } else {
+    CKXForm::Paint(dc);
+  }
+}
 
 bool CFormBack::OnLButtonDown(UINT, const POINT*) {
   SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);

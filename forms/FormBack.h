@@ -7,19 +7,17 @@
 class CFormBack : public CKXForm {
  public:
   bool OnLButtonDown(UINT keyFlags, const POINT* pt) override;
-#if defined(GLIDER_LIBRARY)
+  // The library's window repaints its children off-screen; the program's keeps its shadow.
   void Paint(HDC dc) override;
-#endif
   void OnMove() override;
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual bool Init();
 
   void ShowBackground(bool keepPosition);
 
-#if defined(GLIDER_LIBRARY)
+  // Children of the library's window only.
   CKXImage backImage;
   CKXImageAnimate animation;
-#endif
 
  private:
   // Gives the layered window its content: the shadow picture, or the children drawn

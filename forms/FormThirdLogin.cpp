@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "forms/PageKeys.h"
 #include "forms/ThirdLoginCompletion.h"
+#include "lib/BuildSwitches.h"
 #include "platform/shellapi.h"
 #include "util/Processes.h"
 
@@ -52,13 +53,11 @@ void CFormThirdLogin::OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNo
       return;
     case WN_NAVIGATE_BLOCKED: {
       std::wstring address = view.GetLastUrl();
-#ifdef GLIDER_LIBRARY
-      if (reinterpret_cast<intptr_t>(
-              ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
-        ShellExecuteW(nullptr, L"open", L"iexplore", address.c_str(), nullptr, SW_SHOWNORMAL);
-#else
-      OpenInBrowser(address);
-#endif
+      if constexpr (glider::build::kOutsideAddressFirst) {
+        OpenAddressThenIexplore(address, SW_SHOWNORMAL);
+      } else {
+        OpenInBrowser(address);
+      }
       return;
     }
     default:

@@ -90,14 +90,6 @@ int ReadBody(DownloadTask& task, HINTERNET request, HANDLE file, DWORD length, b
   return DownloadOk;
 }
 
-bool LengthOptional(const DownloadTask& task) {
-#ifdef GLIDER_LIBRARY
-  return task.lengthOptional != 0;
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 int RunDownloadTransfer(DownloadTask& task, const volatile LONG* stopFlag, bool& pathSettled,
@@ -174,7 +166,7 @@ void ProcessDownloadTask(DownloadTask* task, const volatile LONG* stopFlag, HAND
       }
       if (ReadStopFlag(stopFlag)) break;
     }
-    result = RunDownloadTransfer(*task, stopFlag, pathSettled, LengthOptional(*task));
+    result = RunDownloadTransfer(*task, stopFlag, pathSettled, task->lengthOptional != 0);
     if (result == DownloadOk) break;
   }
   bool stopped = ReadStopFlag(stopFlag);

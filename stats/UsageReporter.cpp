@@ -5,6 +5,7 @@
 #include "app/Endpoints.h"
 #include "app/GlobalModule.h"
 #include "app/Settings.h"
+#include "lib/BuildSwitches.h"
 #include "net/DownloadTask.h"
 #include "platform/winbase.h"
 #include "stats/MachineIdentity.h"
@@ -12,11 +13,7 @@
 #include "util/Md5.h"
 #include "util/Text.h"
 
-UsageReporter::UsageReporter() {
-#ifndef GLIDER_LIBRARY
-  pixelTag = L"wd";
-#endif
-}
+UsageReporter::UsageReporter() { pixelTag = glider::build::kPixelTag; }
 
 void UsageReporter::PrepareInfo() {
   if (prepared) return;

@@ -44,7 +44,7 @@ def allowed_table(root):
              for layer, uses in USES.findall(text)}
     for layer, uses in PLATFORM_USES.items():
         table[layer] = set(uses)
-    table["res"] = {"platform/api"}
+    table["res"] = {"platform/api", "lib"}
     table["lib"] = base | {"platform/api"}
     return table
 
