@@ -19,6 +19,7 @@
 #include "util/Folders.h"
 #include "util/Processes.h"
 #include "util/Text.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 CGlobalModule* gModule = nullptr;
@@ -97,12 +98,8 @@ std::wstring CGlobalModule::GetPayUrl() const {
 bool CGlobalModule::CreateBareWindow(CKXForm* form) {
   form->Create(windowClass, title, hInstance, nullptr);
   HWND w = form->GetHwnd();
-  SetWindowLongW(
-      w, GWL_STYLE,
-      static_cast<LONG>((static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)) & 0x7F30FF7F) | 0x000A0000));
-  SetWindowLongW(
-      w, GWL_EXSTYLE,
-      static_cast<LONG>((static_cast<DWORD>(GetWindowLongW(w, GWL_EXSTYLE)) & 0xFFFBFEFE) | 0x00000080));
+  ChangeWindowStyle(w, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
+  ChangeWindowStyle(w, GWL_EXSTYLE, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, WS_EX_TOOLWINDOW);
   return true;
 }
 
@@ -266,7 +263,8 @@ void CGlobalModule::StartUpgradeProgram(const std::wstring& path) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION pi{};
-    started = CreateProcessW(path.c_str(), commandLine, nullptr, nullptr, FALSE, 0x00000220, nullptr, nullptr,
+    started = CreateProcessW(path.c_str(), commandLine, nullptr, nullptr, FALSE,
+                             CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
                              &si, &pi) != FALSE;
     if (started) {
       CloseHandle(pi.hThread);

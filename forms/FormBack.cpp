@@ -3,6 +3,7 @@
 #include "app/GlobalModule.h"
 #include "res/ids.h"
 #include "ui/ResourceImages.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
@@ -16,11 +17,8 @@ constexpr int kAnimationInterval = 140;
 bool CFormBack::Init() {
   CGlobalModule& m = Module();
   Create(m.windowClass, m.title, m.hInstance, nullptr);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0x7F30FF7F) | 0x000A0000));
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  ex = (ex & ~0x181u) | WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
-  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+  ChangeWindowStyle(window, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
+  ChangeWindowStyle(window, GWL_EXSTYLE, kToolFrameExStyles, WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
   if constexpr (build::kBackgroundHasChildren) {
     backImage.SetRect(&bounds);
     backImage.hasAlpha =
@@ -86,9 +84,7 @@ LRESULT CFormBack::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 void CFormBack::ShowBackground(bool keepPosition) {
   CGlobalModule& m = Module();
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  ex = (ex & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
-  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+  ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
   RECT work{}, client{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   GetClientRect(window, &client);

@@ -8,6 +8,7 @@
 #include "platform/shellapi.h"
 #include "res/ids.h"
 #include "util/Processes.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ bool CFormGame::Init(const wchar_t* url) {
   CGlobalModule& m = Module();
   address = url ? url : L"";
   Create(m.windowClass, m.title, m.hInstance, nullptr);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0xFF3AFFFF) | 0x000A0000));
+  ChangeWindowStyle(window, GWL_STYLE, kSystemFrameDropped, kTaskbarStyles);
 
   LoadImageControl(*this, frameImage, ids::kPngGameCaption);
   HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);

@@ -3,9 +3,11 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/PageKeys.h"
+#include "forms/ThirdLoginCompletion.h"
 #include "lib/BuildSwitches.h"
 #include "platform/shellapi.h"
 #include "util/Processes.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
@@ -20,8 +22,7 @@ bool CFormThirdLogin::Init(const wchar_t* url) {
   CGlobalModule& m = Module();
   address = url ? url : L"";
   Create(m.windowClass, m.title, m.hInstance, nullptr);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0xFF3AFFFF) | 0x000A0008));
+  ChangeWindowStyle(window, GWL_STYLE, kSystemFrameDropped, kTaskbarStyles | 0x0008);
   roundCorners = true;
   UpdateRegion();
   InitFrame();

@@ -2,11 +2,10 @@
 
 #include <new>
 
-#include "platform/core/inet/inet_stop.h"
-#include "platform/core/kernel/kernel_object.h"
-#include "platform/core/window/message_queue.h"
 #include "platform/handleapi.h"
+#include "platform/inet_stop.h"
 #include "platform/processthreadsapi.h"
+#include "platform/thread_calls.h"
 
 namespace {
 
@@ -113,8 +112,7 @@ void HTTPDownloader::StopWorker(DownloadWorker* worker) {
 void HTTPDownloader::StopWorkers() {
   // A worker may be waiting for this thread to show a message box or a window: while it
   // is joined here, such requests are answered as dismissed.
-  glider::core::ThreadQueue* queue = glider::core::ExistingQueue();
-  bool refused = queue != nullptr && glider::core::RefuseCalls(*queue, true);
+  bool refused = glider::core::RefuseCallsToThisThread(true);
   for (;;) {
     EnterCriticalSection(&workersLock);
     DownloadWorker* worker = workers.empty() ? nullptr : workers.front();
@@ -123,6 +121,6 @@ void HTTPDownloader::StopWorkers() {
     if (worker == nullptr) break;
     StopWorker(worker);
   }
-  if (queue != nullptr) glider::core::RefuseCalls(*queue, refused);
+  glider::core::RefuseCallsToThisThread(refused);
   started = false;
 }

@@ -5,6 +5,7 @@
 #include "app/Messages.h"
 #include "browser/SuperCall.h"
 #include "forms/FormThirdLogin.h"
+#include "forms/ThirdLoginCompletion.h"
 #include "lib/BuildSwitches.h"
 #include "net/HTTPDownloader.h"
 #include "tests/support/browser_harness.h"

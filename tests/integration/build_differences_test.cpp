@@ -16,7 +16,7 @@
 #include "platform/synchapi.h"
 #include "platform/winresource.h"
 #include "tests/support/DownloadRecorder.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/platform/LoopbackHttpServer.h"
 #include "tests/support/client_fixture.h"
 #include "util/Folders.h"
 

@@ -18,9 +18,9 @@
 #include "platform/processthreadsapi.h"
 #include "platform/winbase.h"
 #include "tests/support/client_fixture.h"
-#include "tests/support/desktop_entry.h"
 #include "tests/support/outside_attempts.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/desktop_entry.h"
+#include "tests/support/platform/scratch_home.h"
 
 using glider::headless::Click;
 using glider::headless::ClickTrayIcon;

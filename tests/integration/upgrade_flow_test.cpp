@@ -11,7 +11,7 @@
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/text/utf.h"
 #include "platform/headless/headless_driver.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/platform/LoopbackHttpServer.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/simulator_process.h"
 #include "util/Folders.h"

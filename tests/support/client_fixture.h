@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 class CGlobalModule;
 

@@ -2,6 +2,7 @@
 // checks that none of the client's threads outlived it.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glider-host: %s\n", dlerror());
     return 1;
   }
-  if (int left = ClientThreadsRunning()) {
+  // A stopped thread signals its end just before it leaves: give those a moment to go.
+  int left = ClientThreadsRunning();
+  for (int tries = 0; left > 0 && tries < 100; ++tries) {
+    usleep(100 * 1000);
+    left = ClientThreadsRunning();
+  }
+  if (left > 0) {
     std::fprintf(stderr, "glider-host: %d client threads still running after the library was unloaded\n",
                  left);
     return 3;

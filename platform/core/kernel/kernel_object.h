@@ -49,9 +49,6 @@ bool RemoveHandle(HANDLE handle, KernelObject::Kind kind, bool anyKindButInterne
 // True in a thread that TerminateThread has given up: its waits and sleeps
 // return at once so that it reaches its end soon.
 bool CurrentThreadAbandoned();
-// Waits without limit until the thread's function has returned, also after
-// TerminateThread signalled its handle; false for a handle that is not a thread.
-bool WaitForThreadEnd(HANDLE thread);
 
 template <typename T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle, KernelObject::Kind kind) {

@@ -11,6 +11,7 @@
 #include "platform/core/kernel/kernel_object.h"
 #include "platform/errhandlingapi.h"
 #include "platform/processthreadsapi.h"
+#include "platform/thread_calls.h"
 #include "platform/synchapi.h"
 
 using glider::core::KernelObject;

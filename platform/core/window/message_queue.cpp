@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/window/driver.h"
+#include "platform/thread_calls.h"
 
 namespace glider::core {
 
@@ -36,6 +37,11 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 }
 
 ThreadQueue* ExistingQueue() { return tLiveQueue; }
+
+bool RefuseCallsToThisThread(bool refuse) {
+  ThreadQueue* queue = ExistingQueue();
+  return queue != nullptr && RefuseCalls(*queue, refuse);
+}
 
 std::shared_ptr<ThreadQueue> UiQueue() {
   std::lock_guard<std::mutex> lock(gUiMutex);

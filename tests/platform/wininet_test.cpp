@@ -7,9 +7,9 @@
 
 #include "platform/core/inet/http_transfer.h"
 #include "platform/core/inet/inet_objects.h"
-#include "platform/core/inet/inet_stop.h"
+#include "platform/inet_stop.h"
 #include "platform/errhandlingapi.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/platform/LoopbackHttpServer.h"
 
 namespace {
 
