@@ -178,6 +178,13 @@ class DesktopTestCase(unittest.TestCase):
                 p.wait(5)
         shutil.rmtree(self.home, ignore_errors=True)
 
+    def host_env(self):
+        """The environment for glider-host: LeakSanitizer's tracer crashes (signal 11) when it stops
+        the threads of a host that has run the library, so the host's exit is not leak-checked."""
+        env = dict(self.env)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        return env
+
     def start_client(self, *args):
         p = subprocess.Popen([os.path.join(BUILD, "glider")] + list(args), env=self.env,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

@@ -131,7 +131,7 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         # The host keeps config.ini beside itself: run a copy from the test's home.
         host = os.path.join(self.home, "glider-host")
         shutil.copy(os.path.join(BUILD, "tools", "glider-host"), host)
-        client = subprocess.Popen([host, os.path.join(BUILD, "libconfig.so")], env=self.env,
+        client = subprocess.Popen([host, os.path.join(BUILD, "libconfig.so")], env=self.host_env(),
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
         self.assertTrue(wait_for(lambda: len(client_windows(visible=True)) >= 2, timeout=60),

@@ -40,7 +40,7 @@ class LibraryInAHost(DesktopTestCase):
         shutil.copy2(HOST, self.host)
 
     def start_host(self, *args):
-        p = subprocess.Popen([self.host, LIBRARY] + list(args), env=self.env, stdout=subprocess.PIPE,
+        p = subprocess.Popen([self.host, LIBRARY] + list(args), env=self.host_env(), stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True)
         self.procs.append(p)
         return p
