@@ -4,6 +4,7 @@
 
 #include "app/Endpoints.h"
 #include "app/GlobalModule.h"
+#include "app/Messages.h"
 #include "app/Settings.h"
 #include "net/DownloadTask.h"
 #include "platform/winbase.h"
@@ -16,6 +17,12 @@ UsageReporter::UsageReporter() {
 #ifndef GLIDER_LIBRARY
   pixelTag = L"wd";
 #endif
+  probe = [this] { return UsageProbes{DetectNetbar() >= 0, GetMachineId()}; };
+  probeWindow = [] { return Module().formLogin.GetHwnd(); };
+}
+
+UsageReporter::~UsageReporter() {
+  if (worker_.joinable()) worker_.join();
 }
 
 void UsageReporter::PrepareInfo() {
@@ -32,8 +39,37 @@ void UsageReporter::PrepareInfo() {
   installType = ReadIniInt(L"Install", L"InstallType", 0);
   const wchar_t* line = GetCommandLineW();
   autorunStart = line && std::wstring(line).find(L"/autorun") != std::wstring::npos;
-  inNetbar = DetectNetbar() >= 0;
-  machineId = GetMachineId();
+  // The process list and the disks take tens of milliseconds: a worker probes them so that input is
+  // never kept waiting, and posts back when done.
+  HWND window = probeWindow ? probeWindow() : nullptr;
+  if (!window || !IsWindow(window)) {
+    found_ = probe();
+    OnProbed();
+    return;
+  }
+  worker_ = std::thread([this, window] {
+    found_ = probe();
+    PostMessageW(window, WM_USAGE_PROBED, 0, 0);
+  });
+}
+
+void UsageReporter::OnProbed() {
+  if (probed || !prepared) return;
+  if (worker_.joinable()) worker_.join();
+  probed = true;
+  inNetbar = found_.inNetbar;
+  machineId = found_.machineId;
+  std::vector<std::function<void()>> sends;
+  sends.swap(waiting_);
+  for (const auto& send : sends) send();
+}
+
+void UsageReporter::WhenProbed(std::function<void()> send) {
+  PrepareInfo();
+  if (probed)
+    send();
+  else
+    waiting_.push_back(std::move(send));
 }
 
 std::wstring UsageReporter::GetMachineId() const {
@@ -56,27 +92,30 @@ std::wstring UsageReporter::StatisticsQuery(int ext1) const {
 }
 
 void UsageReporter::SendInstallReport() {
-  PrepareInfo();
-  Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(installType == 1 ? 3 : 2),
-                            TaskInstallReport, L"InstallStat.tmp");
+  WhenProbed([this] {
+    Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(installType == 1 ? 3 : 2),
+                              TaskInstallReport, L"InstallStat.tmp");
+  });
 }
 
 void UsageReporter::SendUninstallReport() {
-  PrepareInfo();
-  std::wstring today = FormatLocalTime(L"%Y-%m-%d", std::time(nullptr));
-  int position = !today.empty() && installTime.find(today) != std::wstring::npos ? 1 : 2;
-  std::wstring ext7 = RemoveAll(installTime.substr(0, 10), L"-");
-  Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(6) + L"&position=" +
-                                std::to_wstring(position) + L"&ext_7=" + ext7,
-                            TaskUninstallReport, L"UninstallStat.tmp");
+  WhenProbed([this] {
+    std::wstring today = FormatLocalTime(L"%Y-%m-%d", std::time(nullptr));
+    int position = !today.empty() && installTime.find(today) != std::wstring::npos ? 1 : 2;
+    std::wstring ext7 = RemoveAll(installTime.substr(0, 10), L"-");
+    Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(6) + L"&position=" +
+                                  std::to_wstring(position) + L"&ext_7=" + ext7,
+                              TaskUninstallReport, L"UninstallStat.tmp");
+  });
 }
 
 void UsageReporter::SendActiveReport() {
   if (activeSent) return;
-  PrepareInfo();
   activeSent = true;
-  Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(autorunStart ? 4 : 5),
-                            TaskActiveReport, L"ActiveStat.tmp");
+  WhenProbed([this] {
+    Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(autorunStart ? 4 : 5),
+                              TaskActiveReport, L"ActiveStat.tmp");
+  });
 }
 
 void UsageReporter::SendSocialLoginReport(const std::string& account, const std::wstring& serverId,
