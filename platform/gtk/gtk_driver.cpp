@@ -94,7 +94,7 @@ class GtkDriver : public core::Driver {
   }
   void WindowShapeChanged(core::Window& w) override { SyncShape(w); }
   void Present(core::Window& w, const RECT& r) override {
-    if (w.layered == core::LayeredMode::ColorKey) SyncShape(w);
+    if (w.layered == core::LayeredMode::ColorKey) SyncShape(w, PixelChange::Rect, &r);
     if (NativeWindow* n = NativeOf(w); n && n->mapped)
       gtk_widget_queue_draw_area(n->fixed, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
@@ -228,7 +228,7 @@ class GtkDriver : public core::Driver {
       // A keyed or clear parent must not cut its embedded view out of its shape.
       if (core::Window* parent = core::WindowManager::Get().Find(w.parent);
           parent && parent->layered != core::LayeredMode::Opaque)
-        SyncShape(*parent);
+        SyncShape(*parent, PixelChange::Unchanged);
       return;
     }
     SyncNative(w);
