@@ -121,12 +121,15 @@ int CGlobalModule::Run() {
     ToggleDesktop();
     PostMessageW(formLogin.GetHwnd(), WM_EXIT_APP, 0, 0);
   } else {
+    // The login page starts loading first; the background's layered content and the skin are made
+    // while it loads.
     RECT bounds{0, 0, 1084, 685};
     formBack.SetRect(&bounds);
-    formBack.Init();
-    ShowOffscreen(&formBack);
+    formBack.CreateBackWindow();
     formLogin.SetRect(&bounds);
     formLogin.Init();
+    formBack.Init();
+    ShowOffscreen(&formBack);
     ShowOffscreen(&formLogin);
     StartDeskGlow();
   }

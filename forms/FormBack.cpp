@@ -13,7 +13,7 @@ constexpr int kAnimationInterval = 140;
 
 }  // namespace
 
-bool CFormBack::Init() {
+void CFormBack::CreateBackWindow() {
   CGlobalModule& m = Module();
   Create(m.windowClass, m.title, m.hInstance, nullptr);
   DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
@@ -21,7 +21,12 @@ bool CFormBack::Init() {
   DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
   ex = (ex & ~0x181u) | WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
   SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+}
+
+bool CFormBack::Init() {
+  if (!IsWindow(window)) CreateBackWindow();
 #if defined(GLIDER_LIBRARY)
+  CGlobalModule& m = Module();
   backImage.SetRect(&bounds);
   backImage.hasAlpha = LoadPngResource(m.hInstance, &backImage.picture, glider::res::ids::kPngBackground);
   AddControl(&backImage);
