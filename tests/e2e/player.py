@@ -64,6 +64,11 @@ class PlayerTestCase(DesktopTestCase):
             self.account = account
         x, y = self.login_page()
         run(["xdotool", "mousemove", str(x + ACCOUNT_FIELD[0]), str(y + ACCOUNT_FIELD[1]), "click", "1"])
+        # Keys go where the window manager has put the focus: on a busy machine it may not have
+        # moved it to the clicked window yet, and a key typed before then is not the client's.
+        ours = {str(w) for w in client_windows()}
+        self.assertTrue(wait_for(lambda: run(["xdotool", "getwindowfocus"]).stdout.strip() in ours, timeout=20),
+                        "the login window never had the keyboard focus")
         run(["xdotool", "type", "--delay", "5", self.account])
         # Enter submits the form: the page reads the field after the last key it got.
         run(["xdotool", "key", "Return"])

@@ -260,7 +260,15 @@ class GameWindowOnTheDesktop(DesktopTestCase):
         self.assertTrue(self.menu_closed(before, at))
         _, at = self.open_page_menu(info)
         screenshot("game-menu-checked")
-        run(["xdotool", "mousemove", str(at[0] + 50), str(at[1] + THIRD_ENTRY_Y), "click", "1"])
+        entry = (at[0], at[1] + THIRD_ENTRY_Y - 6, 100, 12)
+        unlit = crop(screenshot("game-menu-checked"), *entry, "game-menu-entry")
+        run(["xdotool", "mousemove", str(at[0] + 50), str(at[1] + THIRD_ENTRY_Y)])
+        # A click counts once the menu follows the pointer (the entry lights up): on a busy
+        # machine a click right after the menu is drawn can come before it takes input.
+        lit = wait_for(lambda: differing_pixels(
+            unlit, crop(screenshot("game-menu-lit"), *entry, "game-menu-entry-lit")) > 100, timeout=10)
+        self.assertTrue(lit, "the menu's entry did not light up under the pointer")
+        run(["xdotool", "click", "1"])
         self.assertTrue(wait_for(lambda: not os.path.exists(self.autostart), timeout=10),
                         "the second toggle left the entry")
 
