@@ -3,6 +3,7 @@
 #include "forms/FormGame.h"
 #include "forms/FormThirdLogin.h"
 #include "platform/winresource.h"
+#include "res/ids.h"
 
 namespace {
 
@@ -80,11 +81,7 @@ ATOM RegisterWindowClass(HINSTANCE instance) {
   wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = AppWindowProc;
   wc.hInstance = instance;
-#ifdef GLIDER_LIBRARY
-  HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(136));
-#else
-  HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(151));
-#endif
+  HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(glider::res::ids::kIconAppIcon));
   wc.hIcon = icon;
   wc.hIconSm = icon;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

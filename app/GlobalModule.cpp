@@ -10,6 +10,7 @@
 #include "app/Upgrade.h"
 #include "forms/FormGame.h"
 #include "forms/FormThirdLogin.h"
+#include "lib/BuildSwitches.h"
 #include "net/HTTPDownloader.h"
 #include "platform/fileapi.h"
 #include "platform/handleapi.h"
@@ -18,6 +19,7 @@
 #include "util/Folders.h"
 #include "util/Processes.h"
 #include "util/Text.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 CGlobalModule* gModule = nullptr;
@@ -32,15 +34,22 @@ CGlobalModule::CGlobalModule() {
 }
 
 CGlobalModule::~CGlobalModule() {
+  Shutdown();
+  if (gModule == this) gModule = nullptr;
+}
+
+void CGlobalModule::Shutdown() {
   if (downloader) {
     downloader->StopWorkers();
     delete downloader;
     downloader = nullptr;
   }
   delete retiredGame_;
+  retiredGame_ = nullptr;
   delete formGame;
+  formGame = nullptr;
   delete formThirdLogin;
-  if (gModule == this) gModule = nullptr;
+  formThirdLogin = nullptr;
 }
 
 void CGlobalModule::LoadSettings() {
@@ -89,12 +98,8 @@ std::wstring CGlobalModule::GetPayUrl() const {
 bool CGlobalModule::CreateBareWindow(CKXForm* form) {
   form->Create(windowClass, title, hInstance, nullptr);
   HWND w = form->GetHwnd();
-  SetWindowLongW(
-      w, GWL_STYLE,
-      static_cast<LONG>((static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)) & 0x7F30FF7F) | 0x000A0000));
-  SetWindowLongW(
-      w, GWL_EXSTYLE,
-      static_cast<LONG>((static_cast<DWORD>(GetWindowLongW(w, GWL_EXSTYLE)) & 0xFFFBFEFE) | 0x00000080));
+  ChangeWindowStyle(w, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
+  ChangeWindowStyle(w, GWL_EXSTYLE, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, WS_EX_TOOLWINDOW);
   return true;
 }
 
@@ -185,9 +190,7 @@ void CGlobalModule::SubmitReportTask(const std::wstring& url, int taskId, const 
   task.url = url;
   task.destPath = GetTempFolder() + fileName;
   task.nameFromUrl = fileName.empty() ? 1 : 0;
-#ifdef GLIDER_LIBRARY
-  task.lengthOptional = 1;
-#endif
+  task.lengthOptional = glider::build::kReportLengthOptional ? 1 : 0;
   Submit(task, taskId);
 }
 
@@ -240,9 +243,7 @@ void CGlobalModule::OnVersionFile(const std::wstring& file) {
   std::wstring text = L"检测到最新版本[" + latestVersion + L"]，确认更新！";
   MessageBoxW(formLogin.GetHwnd(), text.c_str(), L"升级提醒", MB_OK);
   ShowWindow(formLogin.GetHwnd(), SW_HIDE);
-#ifndef GLIDER_LIBRARY
-  ShowWindow(formBack.GetHwnd(), SW_HIDE);
-#endif
+  if constexpr (glider::build::kUpgradeHidesBackground) ShowWindow(formBack.GetHwnd(), SW_HIDE);
   SubmitUpgradeProgramTask();
 }
 
@@ -262,7 +263,8 @@ void CGlobalModule::StartUpgradeProgram(const std::wstring& path) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION pi{};
-    started = CreateProcessW(path.c_str(), commandLine, nullptr, nullptr, FALSE, 0x00000220, nullptr, nullptr,
+    started = CreateProcessW(path.c_str(), commandLine, nullptr, nullptr, FALSE,
+                             CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
                              &si, &pi) != FALSE;
     if (started) {
       CloseHandle(pi.hThread);

@@ -24,6 +24,9 @@ class CGlobalModule : public CMessageFilter {
   BOOL PreTranslateMessage(MSG* msg) override;
 
   int Run();
+  // Stops the download workers and frees the game and social login forms (their threads
+  // end with them); the destructor's work, also run by a library host's run as it ends.
+  void Shutdown();
   bool CreateBareWindow(CKXForm* form);
   void ShowOffscreen(CKXForm* form);
   void LoadSettings();

@@ -28,7 +28,7 @@ void SetActivated() { WriteIniString(L"Common", L"ActiveCount", L"1"); }
 void ToggleDesktop() {
   CoInitialize(nullptr);
   IShellDispatch4* shell = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_Shell, nullptr, 0x17, IID_IShellDispatch4,
+  if (SUCCEEDED(CoCreateInstance(CLSID_Shell, nullptr, CLSCTX_ALL, IID_IShellDispatch4,
                                  reinterpret_cast<void**>(&shell))) &&
       shell) {
     shell->ToggleDesktop();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "lib/BuildSwitches.h"
 #include "platform/mshtml.h"
 #include "platform/oleauto.h"
 
@@ -303,12 +304,11 @@ void CBrowserView::NewWindow2(IDispatch**, VARIANT_BOOL* cancel) {
 
 void CBrowserView::NewWindow3(IDispatch**, VARIANT_BOOL* cancel, DWORD, BSTR, BSTR url) {
   std::wstring address = url ? url : L"";
-#ifdef GLIDER_LIBRARY
-  if (address.find(L"127.0.0.1") != std::wstring::npos) {
+  if (glider::build::kRefuseLoopbackNewWindows &&
+      address.find(glider::build::kLoopbackText) != std::wstring::npos) {
     if (cancel) *cancel = VARIANT_TRUE;
     return;
   }
-#endif
   if (cancel) *cancel = blockNewWindows ? VARIANT_TRUE : VARIANT_FALSE;
   newWindowPending = true;
   Navigate(address, std::string());

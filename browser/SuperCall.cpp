@@ -89,16 +89,14 @@ bool ParseThirdLoginResult(const std::string& json, ThirdLoginResult& out) {
   return true;
 }
 
-void DispatchSuperCall(int code, const std::wstring& text) {
+bool ReadSuperCall(int code, const std::wstring& text, ThirdLoginResult& out) {
   OutputDebugStringW(L"DoSuperCall param==");
   if (text.size() > kMaxSuperCallText) {
     OutputDebugStringW(L"(text too long, ignored)");
-    return;
+    return false;
   }
   OutputDebugStringW(text.c_str());
   std::string narrow;
-  if (!ToNarrow(text.c_str(), narrow)) return;
-  ThirdLoginResult result;
-  if (!ParseThirdLoginResult(narrow, result) || code != SUPERCALL_THIRD_LOGIN) return;
-  CompleteThirdLogin(result);
+  if (!ToNarrow(text.c_str(), narrow)) return false;
+  return ParseThirdLoginResult(narrow, out) && code == SUPERCALL_THIRD_LOGIN;
 }

@@ -47,9 +47,6 @@ constexpr size_t kMaxSuperCallText = 64 * 1024;
 // text that is not JSON, not an object, or has one of the members as another type.
 bool ParseThirdLoginResult(const std::string& json, ThirdLoginResult& out);
 
-// Carries out one call of "DoSuperCall".
-void DispatchSuperCall(int code, const std::wstring& text);
-
-// Command 101 in the client: the result stored in the login window, the social-login
-// report, the social login window closed and the login window told.
-void CompleteThirdLogin(const ThirdLoginResult& result);
+// The social-login result that one call of "DoSuperCall" carries: false (and only the
+// debug output) for another code, a text over kMaxSuperCallText or one that is no result.
+bool ReadSuperCall(int code, const std::wstring& text, ThirdLoginResult& out);

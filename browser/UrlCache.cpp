@@ -3,18 +3,15 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "lib/BuildSwitches.h"
 #include "platform/urlcache.h"
 #include "platform/winbase.h"
 
 namespace {
 
 bool KeepEntry(const wchar_t* url) {
-#ifdef GLIDER_LIBRARY
-  return std::wcsstr(url, L"Cookie") || std::wcsstr(url, L"Visited");
-#else
-  (void)url;
-  return false;
-#endif
+  return glider::build::kCacheKeepsCookiesAndHistory &&
+         (std::wcsstr(url, L"Cookie") || std::wcsstr(url, L"Visited"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ function(glider_resources target manifest)
     DEPENDS ${deps} ${GLIDER_RESOURCE_SCRIPT}
     COMMENT "Compiling resources of ${target}")
   add_library(${target} STATIC ${out})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC glider_platform_core)
   # The core looks the table up itself (a null HINSTANCE), so pull it in even
   # when the archive comes before the core on the link line.

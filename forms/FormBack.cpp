@@ -3,42 +3,39 @@
 #include "app/GlobalModule.h"
 #include "res/ids.h"
 #include "ui/ResourceImages.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
-#if defined(GLIDER_LIBRARY)
+namespace build = glider::build;
+
 constexpr RECT kAnimationBounds{88, 29, 723, 229};
 constexpr int kAnimationInterval = 140;
-#endif
 
 }  // namespace
 
 void CFormBack::CreateBackWindow() {
   CGlobalModule& m = Module();
   Create(m.windowClass, m.title, m.hInstance, nullptr);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0x7F30FF7F) | 0x000A0000));
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  ex = (ex & ~0x181u) | WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
-  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+  ChangeWindowStyle(window, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
+  ChangeWindowStyle(window, GWL_EXSTYLE, kToolFrameExStyles, WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
 }
 
 bool CFormBack::Init() {
   if (!IsWindow(window)) CreateBackWindow();
-#if defined(GLIDER_LIBRARY)
-  CGlobalModule& m = Module();
-  backImage.SetRect(&bounds);
-  backImage.hasAlpha = LoadPngResource(m.hInstance, &backImage.picture, glider::res::ids::kPngBackground);
-  AddControl(&backImage);
-  animation.SetRect(&kAnimationBounds);
-  animation.LoadFrames(m.hInstance, {});
-  animation.postPaint = true;
-  animation.frameInterval = kAnimationInterval;
-  AddControl(&animation);
-  RenderLayered(false);
-#else
-  RenderLayered(true);
-#endif
+  if constexpr (build::kBackgroundHasChildren) {
+    CGlobalModule& m = Module();
+    backImage.SetRect(&bounds);
+    backImage.hasAlpha =
+        LoadPngResource(m.hInstance, &backImage.picture, glider::res::library::kPngBackground);
+    AddControl(&backImage);
+    animation.SetRect(&kAnimationBounds);
+    animation.LoadFrames(m.hInstance, {});
+    animation.postPaint = true;
+    animation.frameInterval = kAnimationInterval;
+    AddControl(&animation);
+  }
+  RenderLayered(!build::kBackgroundHasChildren);
   return true;
 }
 
@@ -48,12 +45,12 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
   HGDIOBJ old = SelectObject(memDc, bitmap);
-#if defined(GLIDER_LIBRARY)
-  for (CKXBaseControl* c : children) c->Paint(memDc);
-#else
-  if (HRSRC shadow = FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::ids::kPngShadow), L"PNG"))
+  if constexpr (build::kBackgroundHasChildren) {
+    for (CKXBaseControl* c : children) c->Paint(memDc);
+  } else if (HRSRC shadow =
+                 FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::program::kPngShadow), L"PNG")) {
     DrawShadowPng(shadow, memDc);
-#endif
+  }
   POINT origin{0, 0}, source{0, 0};
   SIZE size{width, height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -65,10 +62,14 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   ReleaseDC(window, windowDc);
 }
 
-#if defined(GLIDER_LIBRARY)
-// Every repaint goes through the layered content; the position stays.
-void CFormBack::Paint(HDC) { RenderLayered(false); }
-#endif
+// In the library every repaint goes through the layered content; the position stays.
+void CFormBack::Paint(HDC dc) {
+  if constexpr (build::kBackgroundHasChildren) {
+    RenderLayered(false);
+  } else {
+    CKXForm::Paint(dc);
+  }
+}
 
 bool CFormBack::OnLButtonDown(UINT, const POINT*) {
   SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
@@ -88,9 +89,7 @@ LRESULT CFormBack::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 void CFormBack::ShowBackground(bool keepPosition) {
   CGlobalModule& m = Module();
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  ex = (ex & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
-  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+  ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
   RECT work{}, client{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   GetClientRect(window, &client);

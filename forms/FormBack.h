@@ -7,9 +7,8 @@
 class CFormBack : public CKXForm {
  public:
   bool OnLButtonDown(UINT keyFlags, const POINT* pt) override;
-#if defined(GLIDER_LIBRARY)
+  // The library's window repaints its children off-screen; the program's keeps its shadow.
   void Paint(HDC dc) override;
-#endif
   void OnMove() override;
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   // The window alone, so that the login window it owns can start loading its page first.
@@ -19,10 +18,9 @@ class CFormBack : public CKXForm {
 
   void ShowBackground(bool keepPosition);
 
-#if defined(GLIDER_LIBRARY)
+  // Children of the library's window only.
   CKXImage backImage;
   CKXImageAnimate animation;
-#endif
 
  private:
   // Gives the layered window its content: the shadow picture, or the children drawn

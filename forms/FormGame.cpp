@@ -4,9 +4,11 @@
 #include "app/Messages.h"
 #include "browser/PageCall.h"
 #include "forms/LinkButtons.h"
+#include "lib/BuildSwitches.h"
 #include "platform/shellapi.h"
 #include "res/ids.h"
 #include "util/Processes.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
@@ -58,14 +60,14 @@ void LoadImageControl(CKXForm& form, CKXImage& image, UINT id) {
 
 }  // namespace
 
-CFormGame::~CFormGame() = default;
+// A game window closed while its cache is being cleared leaves no thread behind.
+CFormGame::~CFormGame() { EndCacheThread(); }
 
 bool CFormGame::Init(const wchar_t* url) {
   CGlobalModule& m = Module();
   address = url ? url : L"";
   Create(m.windowClass, m.title, m.hInstance, nullptr);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0xFF3AFFFF) | 0x000A0000));
+  ChangeWindowStyle(window, GWL_STYLE, kSystemFrameDropped, kTaskbarStyles);
 
   LoadImageControl(*this, frameImage, ids::kPngGameCaption);
   HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
@@ -171,13 +173,11 @@ void CFormGame::OnWebNotify(unsigned int code, WebNotifyWord, WebNotifyParam lPa
       titleLabel.SetText(reinterpret_cast<const wchar_t*>(lParam), true);
       return;
     case WN_NAVIGATE_BLOCKED:
-#ifdef GLIDER_LIBRARY
-      if (reinterpret_cast<intptr_t>(
-              ShellExecuteW(nullptr, L"open", view.GetLastUrl().c_str(), nullptr, nullptr, SW_SHOW)) <= 32)
-        ShellExecuteW(nullptr, L"open", L"iexplore", view.GetLastUrl().c_str(), nullptr, SW_SHOW);
-#else
-      OpenInBrowser(view.GetLastUrl());
-#endif
+      if constexpr (glider::build::kOutsideAddressFirst) {
+        OpenAddressThenIexplore(view.GetLastUrl(), SW_SHOW);
+      } else {
+        OpenInBrowser(view.GetLastUrl());
+      }
       return;
     default:
       return;
@@ -237,6 +237,10 @@ LRESULT CFormGame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return 0;
   }
   if (CKXForm::HandleMessage(hwnd, message, wParam, lParam) == 0) return 0;
+  if (message == WM_CACHE_CLEARED) {
+    OnCacheCleared();
+    return 0;
+  }
   if (message == WM_TRAY_NOTIFY) {
     OnTrayNotify(static_cast<UINT>(lParam));
     return 0;
@@ -251,13 +255,10 @@ LRESULT CFormGame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 bool CFormGame::PreTranslateMessage(MSG* msg) {
   UINT m = msg->message;
-#ifdef GLIDER_LIBRARY
-  if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
-    return view.PreTranslateMessage(msg) != FALSE;
-  return false;
-#else
   if (m >= WM_KEYFIRST && m <= WM_KEYLAST) return view.PreTranslateMessage(msg) != FALSE;
   if (m < WM_MOUSEFIRST || m > WM_MOUSELAST) return false;
+  // The library's game page gets its mouse input as it is.
+  if constexpr (!glider::build::kGameMouseCallsPage) return view.PreTranslateMessage(msg) != FALSE;
   int x = LOWORD(static_cast<uintptr_t>(msg->lParam));
   int y = HIWORD(static_cast<uintptr_t>(msg->lParam));
   if (m == WM_RBUTTONDOWN || m == WM_RBUTTONUP) {
@@ -270,5 +271,4 @@ bool CFormGame::PreTranslateMessage(MSG* msg) {
     CallPageFunction(L"7A0E52B9C61F03E8A4D7B250C9E1", 0, 0);
   }
   return view.PreTranslateMessage(msg) != FALSE;
-#endif
 }

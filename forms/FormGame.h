@@ -6,6 +6,7 @@
 
 #include "browser/BrowserView.h"
 #include "browser/WebNotify.h"
+#include "lib/BuildSwitches.h"
 #include "platform/shellapi.h"
 #include "ui/KXButton.h"
 #include "ui/KXForm.h"
@@ -39,6 +40,10 @@ class CFormGame : public CKXForm {
   bool IsStartAtLogon();
   bool SetStartAtLogon(bool enable);
   void ClearCache();
+  // The library's cache-clearing thread has posted WM_CACHE_CLEARED.
+  void OnCacheCleared();
+  // Waits for the cache-clearing thread (at most its time), ends it if need be, forgets it.
+  void EndCacheThread();
 
   // The notification-area icon and its menu (FormGameTray.cpp).
   void AddTrayIcon(HICON icon);
@@ -64,20 +69,18 @@ class CFormGame : public CKXForm {
   bool iconShown = false;
   bool fillsWorkArea = false;
   bool firstClickDone = false;
+  HANDLE cacheThread = nullptr;  // the library's cache-clearing thread while it is recorded
   std::wstring address;
 };
 
 // Entries of the page menu and the notification-area menu, and the icon's id.
 namespace game_menu {
-#if defined(GLIDER_LIBRARY)
-constexpr UINT kRefresh = 40007, kClearCache = 40006, kStartAtLogon = 40005;
-constexpr UINT kOpen = 40010, kExit = 40011;
-constexpr UINT kTrayIconId = 138;
-#else
-constexpr UINT kRefresh = 32774, kClearCache = 32778, kStartAtLogon = 32776;
-constexpr UINT kOpen = 32781, kExit = 32782;
-constexpr UINT kTrayIconId = 156;
-#endif
+constexpr UINT kRefresh = glider::build::kGameMenu.refresh;
+constexpr UINT kClearCache = glider::build::kGameMenu.clearCache;
+constexpr UINT kStartAtLogon = glider::build::kGameMenu.startAtLogon;
+constexpr UINT kOpen = glider::build::kGameMenu.open;
+constexpr UINT kExit = glider::build::kGameMenu.exit;
+constexpr UINT kTrayIconId = glider::build::kGameMenu.trayIconId;
 }  // namespace game_menu
 
 // The first popup of a menu resource, detached from its bar (which is destroyed); null

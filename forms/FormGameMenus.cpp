@@ -3,6 +3,9 @@
 #include "app/Messages.h"
 #include "browser/UrlCache.h"
 #include "forms/FormGame.h"
+#include "platform/handleapi.h"
+#include "platform/processthreadsapi.h"
+#include "platform/synchapi.h"
 #include "platform/winbase.h"
 #include "platform/winreg.h"
 #include "res/ids.h"
@@ -11,6 +14,13 @@ namespace {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kRunValue = L"Thornmere";
+constexpr const wchar_t* kCacheClearedText = L"缓存清理完毕！";
+
+DWORD ClearCacheThread(LPVOID gameWindow) {
+  ClearUrlCache();
+  PostMessageW(static_cast<HWND>(gameWindow), WM_CACHE_CLEARED, 0, 0);
+  return 0;
+}
 
 }  // namespace
 
@@ -49,8 +59,30 @@ bool CFormGame::ShowPageMenu() {
 }
 
 void CFormGame::ClearCache() {
-  ClearUrlCache();
-  MessageBoxW(window, L"缓存清理完毕！", kPromptCaption, MB_OK);
+  if constexpr (!glider::build::kCacheClearedOnWorker) {
+    ClearUrlCache();
+    MessageBoxW(window, kCacheClearedText, kPromptCaption, MB_OK);
+  } else if (cacheThread == nullptr) {
+    cacheThread = CreateThread(nullptr, 0, ClearCacheThread, window, 0, nullptr);
+  }
+}
+
+void CFormGame::OnCacheCleared() {
+  // Only the recorded thread's message counts: a stray one shows no box.
+  if (cacheThread == nullptr) return;
+  EndCacheThread();
+  MessageBoxW(window, kCacheClearedText, kPromptCaption, MB_OK);
+}
+
+void CFormGame::EndCacheThread() {
+  if (cacheThread == nullptr) return;
+  if (WaitForSingleObject(cacheThread, glider::build::kCacheThreadWaitMs) == WAIT_TIMEOUT) {
+    DWORD code = 0;
+    GetExitCodeThread(cacheThread, &code);
+    TerminateThread(cacheThread, code);
+  }
+  CloseHandle(cacheThread);
+  cacheThread = nullptr;
 }
 
 bool CFormGame::IsStartAtLogon() {

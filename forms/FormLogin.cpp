@@ -11,6 +11,7 @@
 #include "forms/PageKeys.h"
 #include "util/Processes.h"
 #include "util/Text.h"
+#include "ui/WindowStyles.h"
 
 CFormLogin::~CFormLogin() = default;
 
@@ -80,9 +81,7 @@ void CFormLogin::OnWebNotify(unsigned int code, WebNotifyWord, WebNotifyParam) {
 
 void CFormLogin::ShowLayout(bool error) {
   CGlobalModule& m = Module();
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  ex = (ex & ~0x00040000u) | 0x00000080 | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
-  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+  ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
   RECT work{}, client{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   GetClientRect(window, &client);
@@ -94,7 +93,8 @@ void CFormLogin::ShowLayout(bool error) {
   }
   POINT p = CenteredInWorkArea(work, client);
   if (!retrying) ShowWindow(window, SW_HIDE);
-  SetWindowPos(window, m.topMost == 1 ? HWND_TOPMOST : HWND_TOP, p.x, p.y, 0, 0, retrying ? 0x4B : 0x49);
+  SetWindowPos(window, m.topMost == 1 ? HWND_TOPMOST : HWND_TOP, p.x, p.y, 0, 0,
+               SWP_NOSIZE | SWP_NOREDRAW | SWP_SHOWWINDOW | (retrying ? SWP_NOMOVE : 0));
   ShowWindow(window, SW_SHOWNORMAL);
 }
 

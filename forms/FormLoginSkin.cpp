@@ -2,6 +2,7 @@
 #include "app/GlobalModule.h"
 #include "forms/FormLogin.h"
 #include "res/ids.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
@@ -33,11 +34,8 @@ constexpr RECT kStatusRect{472, 469, 792, 495};
 
 void CFormLogin::InitSkin() {
   CGlobalModule& m = Module();
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0x7F30FF7F) | 0x000A0000));
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  ex = (ex & ~0x181u) | WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0);
-  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(ex));
+  ChangeWindowStyle(window, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
+  ChangeWindowStyle(window, GWL_EXSTYLE, kToolFrameExStyles, WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
   SetLayeredWindowAttributes(window, kColorKey, 0, LWA_COLORKEY);
 
   const RECT frame{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};

@@ -3,8 +3,11 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/PageKeys.h"
+#include "forms/ThirdLoginCompletion.h"
+#include "lib/BuildSwitches.h"
 #include "platform/shellapi.h"
 #include "util/Processes.h"
+#include "ui/WindowStyles.h"
 
 namespace {
 
@@ -19,8 +22,7 @@ bool CFormThirdLogin::Init(const wchar_t* url) {
   CGlobalModule& m = Module();
   address = url ? url : L"";
   Create(m.windowClass, m.title, m.hInstance, nullptr);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & 0xFF3AFFFF) | 0x000A0008));
+  ChangeWindowStyle(window, GWL_STYLE, kSystemFrameDropped, kTaskbarStyles | 0x0008);
   roundCorners = true;
   UpdateRegion();
   InitFrame();
@@ -51,13 +53,11 @@ void CFormThirdLogin::OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNo
       return;
     case WN_NAVIGATE_BLOCKED: {
       std::wstring address = view.GetLastUrl();
-#ifdef GLIDER_LIBRARY
-      if (reinterpret_cast<intptr_t>(
-              ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
-        ShellExecuteW(nullptr, L"open", L"iexplore", address.c_str(), nullptr, SW_SHOWNORMAL);
-#else
-      OpenInBrowser(address);
-#endif
+      if constexpr (glider::build::kOutsideAddressFirst) {
+        OpenAddressThenIexplore(address, SW_SHOWNORMAL);
+      } else {
+        OpenInBrowser(address);
+      }
       return;
     }
     default:

@@ -18,4 +18,7 @@ extern "C" __attribute__((visibility("default"))) void StartGlider() {
   auto instance =
       reinterpret_cast<HINSTANCE>(const_cast<glider::core::ResourceModule*>(&glider_resource_module()));
   RunClient(instance);
+  // The host may keep the library mapped after it unloads it (the runtime decides), so the
+  // client's own threads end here, before the call returns.
+  gModuleInstance.Shutdown();
 }

@@ -21,9 +21,7 @@ DownloadTask* CopyDownloadTask(const DownloadTask& task) {
   copy->callback = task.callback;
   copy->userData = task.userData;
   copy->taskId = task.taskId;
-#ifdef GLIDER_LIBRARY
   copy->lengthOptional = task.lengthOptional;
-#endif
   copy->nameFromUrl = task.nameFromUrl;
   copy->uniqueName = task.uniqueName;
   copy->deleteOnFailure = task.deleteOnFailure;

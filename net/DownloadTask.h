@@ -54,9 +54,7 @@ struct DownloadTask {
   DownloadCallback callback = nullptr;
   uintptr_t userData = 0;
   uint32_t taskId = 0;
-#ifdef GLIDER_LIBRARY
-  uint32_t lengthOptional = 0;
-#endif
+  uint32_t lengthOptional = 0;  // a missing Content-Length is no failure (library's reports)
   uint32_t nameFromUrl = 0;
   uint32_t uniqueName = 0;
   uint32_t deleteOnFailure = 1;

@@ -1,11 +1,11 @@
 // Per-task processing and one HTTP attempt over WinINet.
-#include <random>
 
 #include "net/HTTPDownloader.h"
 #include "platform/fileapi.h"
 #include "platform/handleapi.h"
 #include "platform/processthreadsapi.h"
 #include "platform/wininet.h"
+#include "util/Text.h"
 
 namespace {
 
@@ -13,18 +13,6 @@ constexpr DWORD kBlockSize = 10240;
 
 void Notify(const DownloadTask& task, int32_t code, int32_t result, uintptr_t extra) {
   if (task.callback != nullptr) task.callback(task.userData, task.taskId, code, result, extra);
-}
-
-// Same format as the application's GUID text: "%.8X-%.4X-%.4X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X".
-std::wstring FreshGuidText() {
-  std::random_device random;
-  unsigned bytes[16];
-  for (unsigned& byte : bytes) byte = random() & 0xFF;
-  wchar_t text[40];
-  swprintf(text, 40, L"%.2X%.2X%.2X%.2X-%.2X%.2X-%.2X%.2X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X", bytes[0],
-           bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
-           bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-  return text;
 }
 
 std::wstring LastSegment(const std::wstring& url) {
@@ -42,7 +30,7 @@ bool SettlePath(DownloadTask& task) {
   if (task.nameFromUrl != 0) {
     path += segment;
   } else {
-    path += FreshGuidText() + L"_" + segment;
+    path += NewGuidText() + L"_" + segment;
   }
   return true;
 }
@@ -88,14 +76,6 @@ int ReadBody(DownloadTask& task, HINTERNET request, HANDLE file, DWORD length, b
     if (!WriteFile(file, block, read, &written, nullptr) || written != read) return DownloadWriteFailed;
   }
   return DownloadOk;
-}
-
-bool LengthOptional(const DownloadTask& task) {
-#ifdef GLIDER_LIBRARY
-  return task.lengthOptional != 0;
-#else
-  return false;
-#endif
 }
 
 }  // namespace
@@ -174,7 +154,7 @@ void ProcessDownloadTask(DownloadTask* task, const volatile LONG* stopFlag, HAND
       }
       if (ReadStopFlag(stopFlag)) break;
     }
-    result = RunDownloadTransfer(*task, stopFlag, pathSettled, LengthOptional(*task));
+    result = RunDownloadTransfer(*task, stopFlag, pathSettled, task->lengthOptional != 0);
     if (result == DownloadOk) break;
   }
   bool stopped = ReadStopFlag(stopFlag);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/core/inet/inet_stop.h"
+#include "platform/inet_stop.h"
 #include "platform/handleapi.h"
 #include "platform/processthreadsapi.h"
 

@@ -1,19 +1,10 @@
 // The machine probe over this computer's processor, disks and network adapters.
 #include <thread>
 
-#include "platform/core/probes/adapters.h"
-#include "platform/core/probes/cpuid.h"
-#include "platform/core/probes/disks.h"
+#include "platform/machine_probes.h"
 #include "stats/MachineProbe.h"
 
 namespace {
-
-namespace probes = glider::core::probes;
-
-std::string DriveName(int drive) {
-  std::vector<std::string> drives = probes::PhysicalDrives();
-  return drive >= 0 && static_cast<size_t>(drive) < drives.size() ? drives[drive] : std::string();
-}
 
 class SystemProbe final : public MachineProbe {
  public:
@@ -24,22 +15,15 @@ class SystemProbe final : public MachineProbe {
     return SetProcessAffinityMask(GetCurrentProcess(), processMask) != FALSE;
   }
   void YieldTimeSlice() override { std::this_thread::yield(); }
-  void Cpuid(DWORD leaf, DWORD regs[4]) override { probes::ReadCpuid(leaf, regs); }
+  void Cpuid(DWORD leaf, DWORD regs[4]) override { glider::ReadCpuid(leaf, regs); }
 
   bool GetVersion(OSVERSIONINFOW* info) override { return GetVersionExW(info) != FALSE; }
 
-  bool SmartIdentify(int drive, BYTE identify[512]) override {
-    std::string name = DriveName(drive);
-    return !name.empty() && probes::AtaIdentify(name, identify);
-  }
+  bool SmartIdentify(int drive, BYTE identify[512]) override { return glider::IdentifyPhysicalDrive(drive, identify); }
   bool MiniportIdentify(int port, int drive, BYTE identify[512]) override {
-    std::string name = probes::DiskOnPort(port, drive);
-    return !name.empty() && probes::AtaIdentify(name, identify);
+    return glider::IdentifyPortDrive(port, drive, identify);
   }
-  bool StorageSerial(int drive, std::string* text) override {
-    std::string name = DriveName(drive);
-    return !name.empty() && probes::KernelDiskSerial("/sys/block/" + name, text);
-  }
+  bool StorageSerial(int drive, std::string* text) override { return glider::PhysicalDriveSerial(drive, text); }
   // Linux keeps no media serial numbers.
   bool MediaSerial(int, std::string*) override { return false; }
 
@@ -48,7 +32,7 @@ class SystemProbe final : public MachineProbe {
   // The only local-machine keys the identity reads are the adapters' connection keys, which sysfs answers.
   bool ReadMachineString(const std::wstring& subKey, const std::wstring& valueName,
                          std::wstring* text) override {
-    return probes::ReadNetworkConnectionValue(subKey, valueName, text);
+    return glider::ReadNetworkConnectionValue(subKey, valueName, text);
   }
   bool ReadMachineDword(const std::wstring&, const std::wstring&, DWORD*) override { return false; }
 };

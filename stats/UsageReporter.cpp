@@ -6,6 +6,7 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
+#include "lib/BuildSwitches.h"
 #include "net/DownloadTask.h"
 #include "platform/winbase.h"
 #include "stats/MachineIdentity.h"
@@ -14,9 +15,7 @@
 #include "util/Text.h"
 
 UsageReporter::UsageReporter() {
-#ifndef GLIDER_LIBRARY
-  pixelTag = L"wd";
-#endif
+  pixelTag = glider::build::kPixelTag;
   probe = [this] { return UsageProbes{DetectNetbar() >= 0, GetMachineId()}; };
   probeWindow = [] { return Module().formLogin.GetHwnd(); };
 }

@@ -17,7 +17,7 @@ HFONT CKXLabel::BuildFont() {
   if (fontDirty) {
     if (font) DeleteObject(font);
     font = CreateFontW(fontSize, 0, 0, 0, weight, FALSE, static_cast<DWORD>(underline), FALSE, 0, 0, 0, 0,
-                       0x20, fontFace.c_str());
+                       FF_SWISS, fontFace.c_str());
     fontDirty = false;
   }
   return font;

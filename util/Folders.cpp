@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "lib/BuildSwitches.h"
 #include "platform/windows.h"
 
 namespace {
@@ -45,9 +46,7 @@ std::wstring GetDataFolder() {
   wchar_t appData[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
   std::wstring folder = EnsureTrailingBackslash(appData);
-#ifndef GLIDER_LIBRARY
-  folder += L"Vemo游戏/";
-#endif
+  folder += glider::build::kDataFolderLevel;
   folder += L"velk/";
   dataFolder = folder;
   CreateFolderTree(folder);
@@ -65,11 +64,8 @@ std::wstring GetLastUpgradePath() { return GetUpgradeFolder() + L"LastUpgrade.in
 std::wstring GetUpgradeProgramPath() { return GetUpgradeFolder() + L"VemoGliderUpgrade.exe"; }
 
 std::wstring GetSettingsPath() {
-#ifdef GLIDER_LIBRARY
-  return GetProgramFolder() + L"config.ini";
-#else
-  return GetDataFolder() + L"Glider.ini";
-#endif
+  using namespace glider::build;
+  return (kSettingsBesideProgram ? GetProgramFolder() : GetDataFolder()) + kSettingsFileName;
 }
 
 std::wstring GetTempFolder() {

@@ -11,6 +11,12 @@ void OpenInBrowser(const std::wstring& address) {
   if (first <= 32) ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
+void OpenAddressThenIexplore(const std::wstring& address, int show) {
+  auto first =
+      reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, show));
+  if (first <= 32) ShellExecuteW(nullptr, L"open", L"iexplore", address.c_str(), nullptr, show);
+}
+
 bool IsProcessElevated() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;

@@ -195,11 +195,22 @@ std::unique_ptr<core::WebEngine> HeadlessDriver::CreateWebEngine(core::Window& w
 std::vector<std::wstring> HeadlessDriver::UrlCacheEntries() { return UrlCache(); }
 
 bool HeadlessDriver::DeleteUrlCacheEntry(const std::wstring& sourceUrl) {
+  std::function<void(const std::wstring&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hook = urlCacheDeleteHook_;
+  }
+  if (hook) hook(sourceUrl);
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = std::find(urlCache_.begin(), urlCache_.end(), sourceUrl);
   if (it == urlCache_.end()) return false;
   urlCache_.erase(it);
   return true;
+}
+
+void HeadlessDriver::SetUrlCacheDeleteHook(std::function<void(const std::wstring&)> hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  urlCacheDeleteHook_ = std::move(hook);
 }
 
 void HeadlessDriver::SetUrlCache(std::vector<std::wstring> entries) {

@@ -86,6 +86,8 @@ class HeadlessDriver : public core::Driver {
   // The engines' stored data as the URL cache lists it.
   void SetUrlCache(std::vector<std::wstring> entries);
   std::vector<std::wstring> UrlCache();
+  // Runs before each deletion, on the deleting thread (a test can hold a deletion there).
+  void SetUrlCacheDeleteHook(std::function<void(const std::wstring&)> hook);
   // Windows of other processes, front first; removing one makes posts to it fail.
   void AddOtherProcessWindow(uint32_t id, std::wstring cls, std::wstring title);
   void RemoveOtherProcessWindow(uint32_t id);
@@ -108,6 +110,7 @@ class HeadlessDriver : public core::Driver {
   int cursor_ = 0;
   int activations_ = 0;
   std::vector<std::wstring> urlCache_;
+  std::function<void(const std::wstring&)> urlCacheDeleteHook_;
   std::vector<OtherProcessWindow> others_;
   bool trayAvailable_ = true;
   std::vector<core::TrayIcon> trayIcons_;

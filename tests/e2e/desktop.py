@@ -68,6 +68,37 @@ def screen_is_blank(path):
     return out == "1"
 
 
+def question():
+    """The confirmation on screen (its caption is "提示"), or None."""
+    found = run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"]).stdout.split()
+    return int(found[0]) if found else None
+
+
+LOGIN_VIEW = (312, 301, 640, 363)  # the login page in the login window: x, y, width, height
+
+
+def log_in_until(login, found, name="tester", timeout=60):
+    """Logs in on the login page of the login window `login` (window_info) until found()
+    returns a value, and returns it (None at the deadline). The page may still be starting
+    its script, so the name is typed again now and then."""
+    x = login["x"] + LOGIN_VIEW[0] + LOGIN_VIEW[2] - 40
+    y = login["y"] + LOGIN_VIEW[1] + LOGIN_VIEW[3] - 20
+    last = [0.0]
+
+    def attempt():
+        value = found()
+        if value:
+            return value
+        if time.monotonic() - last[0] > 5:
+            last[0] = time.monotonic()
+            run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+            run(["xdotool", "key", "Tab", "type", name])
+            run(["xdotool", "key", "Return"])
+        return None
+
+    return wait_for(attempt, timeout=timeout, interval=0.2)
+
+
 def start_window_manager():
     """openbox on the display; a start can fail while the previous one lets go of it."""
     with tempfile.TemporaryFile("w+") as log:

@@ -17,6 +17,24 @@ ACCOUNT_FIELD = (130, 59)  # on the login page
 GAME_VIEW_TOP = 27  # the game page's top in the game window, below its title bar
 
 
+def simulator_when_free(test):
+    """The simulator on the port the default build is made for, once no other run holds it;
+    fails the test when it never becomes free."""
+    errors = []
+
+    def started():
+        try:
+            return Simulator("--port", SIMULATOR_PORT)
+        except RuntimeError as e:
+            errors.append(str(e))
+            return None
+
+    sim = wait_for(started, timeout=180, interval=2)
+    if not sim:
+        test.fail("the simulator could not take its port: " + errors[-1])
+    return sim
+
+
 def pixel(path, x, y):
     """The colour of one pixel of a screenshot as RRGGBB."""
     out = run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:"]).stdout

@@ -7,17 +7,16 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
 
-from desktop import BUILD, DesktopTestCase, client_windows, run, screenshot, wait_for, window_info
+from desktop import (BUILD, DesktopTestCase, client_windows, log_in_until, question, run, screenshot, wait_for,
+                     window_info)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
 
 CTL = os.path.join(BUILD, "tools", "glider-ctl")
 PROBE = os.path.join(BUILD, "tools", "post-probe")
-LOGIN_VIEW = (312, 301, 640, 363)  # the login page in the login window
 LOGIN_SIZE = (1084, 685)
 # Every custom message but WM_CONFIRM_EXIT, its neighbours, WM_CLOSE, WM_DESTROY, WM_QUIT,
 # WM_SYSCOMMAND and WM_NULL.
@@ -45,12 +44,6 @@ def painted_screenshot(name, wid):
         return path if colours_in(path, info) > 2 else None
 
     return wait_for(shot, timeout=30, interval=0.2)
-
-
-def question():
-    """The confirmation on screen (its caption is "提示"), or None."""
-    found = run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"]).stdout.split()
-    return int(found[0]) if found else None
 
 
 class ConfirmExitFromAnotherProcess(DesktopTestCase):
@@ -85,24 +78,13 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
 
     def enter_game(self, login):
         """Logs in on the login page (any name) and waits for the game window."""
-        info = window_info(login)
-        x = info["x"] + LOGIN_VIEW[0] + LOGIN_VIEW[2] - 40
-        y = info["y"] + LOGIN_VIEW[1] + LOGIN_VIEW[3] - 20
-        last = [0.0]
-
         def in_game():
             shown = client_windows(visible=True)
             if len(shown) == 1 and window_info(shown[0])["width"] > LOGIN_SIZE[0]:
                 return shown[0]
-            # The page may still be starting its script: type the name again now and then.
-            if time.monotonic() - last[0] > 5:
-                last[0] = time.monotonic()
-                run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-                run(["xdotool", "key", "Tab", "type", "tester"])
-                run(["xdotool", "key", "Return"])
             return None
 
-        game = wait_for(in_game, timeout=60, interval=0.2)
+        game = log_in_until(window_info(login), in_game)
         self.assertTrue(game, "logging in did not open the game window")
         return game
 

@@ -5,14 +5,12 @@ program installed in a folder whose name has a space."""
 import os
 import shutil
 import subprocess
-import sys
 import unittest
 
 from desktop import (ARTIFACTS, BUILD, ROOT, DesktopTestCase, client_windows, run, screen_is_blank, screenshot,
                      wait_for, window_info)
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
-from simulator_process import Simulator  # noqa: E402
+from player import simulator_when_free
 
 PICTURES = os.path.join(ROOT, "res", "glider", "png")
 LOGIN_VIEW = (312, 301)  # the login page's place in the login window
@@ -113,20 +111,7 @@ class GameWindowOnTheDesktop(DesktopTestCase):
         self.autostart = os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "Thornmere.desktop")
 
     def start_simulator(self):
-        """The simulator on the port the program is built for, once no other run holds it."""
-        errors = []
-
-        def started():
-            try:
-                return Simulator("--port", "8730")
-            except RuntimeError as e:
-                errors.append(str(e))
-                return None
-
-        sim = wait_for(started, timeout=180, interval=2)
-        if not sim:
-            self.fail("the simulator could not take its port: " + errors[-1])
-        return sim
+        return simulator_when_free(self)
 
     def start_program(self):
         p = subprocess.Popen([self.program], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,

@@ -5,6 +5,8 @@
 #include "app/Messages.h"
 #include "browser/SuperCall.h"
 #include "forms/FormThirdLogin.h"
+#include "forms/ThirdLoginCompletion.h"
+#include "lib/BuildSwitches.h"
 #include "net/HTTPDownloader.h"
 #include "tests/support/browser_harness.h"
 #include "tests/support/client_fixture.h"
@@ -179,7 +181,12 @@ TEST_F(ThirdLoginCommand, StoresTheResultReportsItClosesTheWindowAndTellsTheLogi
   auto reports = QueuedReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find(L"/ps.gif?id=38&la=acc&gid=518&sid=7&"), std::wstring::npos);
-  EXPECT_NE(reports[0].find(L"&e7=qq&e8=11"), std::wstring::npos);
+  // The library's pixel tag is empty.
+  EXPECT_NE(reports[0].find(glider::build::PerBuild(L"&e3=3000&e4=wd&e5=wd&e6=wd&e7=qq&e8=11",
+                                                    L"&e3=3000&e4=&e5=&e6=&e7=qq&e8=11")),
+            std::wstring::npos)
+      << reports[0];
+  EXPECT_EQ(module->downloader->queue.front()->lengthOptional, glider::build::PerBuild(0u, 1u));
   auto received = Pump();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0], std::make_pair(third.window, WM_CLOSE_THIRD_LOGIN));

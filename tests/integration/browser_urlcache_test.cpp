@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/UrlCache.h"
+#include "lib/BuildSwitches.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/urlcache.h"
 #include "platform/winbase.h"
@@ -10,12 +11,18 @@ using glider::headless::Driver;
 
 namespace {
 
-TEST(UrlCache, EveryEntryIsDeletedLongOnesIncluded) {
+TEST(UrlCache, EveryEntryIsDeletedLongOnesIncludedButTheLibraryKeepsCookiesAndHistory) {
   std::wstring longUrl = L"http://site.test/" + std::wstring(3000, L'x');  // past the first 4096-byte buffer
-  Driver().SetUrlCache(
-      {L"http://site.test/", L"Cookie:glider@site.test/", L"Visited:glider@http://site.test/", longUrl});
+  Driver().SetUrlCache({L"http://site.test/", L"Cookie:glider@site.test/", L"http://site.test/Cookies.js",
+                        L"Visited:glider@http://site.test/", longUrl, L"http://site.test/cookie-visited"});
   ClearUrlCache();
-  EXPECT_TRUE(Driver().UrlCache().empty());
+  // Any address holding "Cookie" or "Visited" (case counts) is kept by the library.
+  EXPECT_EQ(Driver().UrlCache(),
+            glider::build::PerBuild(
+                std::vector<std::wstring>{},
+                std::vector<std::wstring>{L"Cookie:glider@site.test/", L"http://site.test/Cookies.js",
+                                          L"Visited:glider@http://site.test/"}));
+  Driver().SetUrlCache({});
   ClearUrlCache();  // an empty cache ends at once
   EXPECT_TRUE(Driver().UrlCache().empty());
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lib/BuildSwitches.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/exdisp.h"
 #include "tests/support/browser_harness.h"
@@ -120,6 +121,29 @@ TEST_F(BrowserView, NewWindowIsRefusedReportedAndTheNextNavigationCompletesAgain
   h.Page().ClickLink(kNext);
   using V = std::vector<unsigned int>;
   EXPECT_EQ(h.Codes(), (V{WN_BEFORE_NAVIGATE, WN_NAVIGATE_COMPLETE, WN_DOCUMENT_COMPLETE}));
+}
+
+TEST_F(BrowserView, TheLibraryRefusesNewWindowsOnLoopbackAddressesWithoutAWord) {
+  const std::wstring addresses[] = {L"http://127.0.0.1:8730/popup", L"http://site.test/?back=127.0.0.1"};
+  for (const std::wstring& popup : addresses) {
+    h.Clear();
+    h.Page().OpenWindow(popup);
+    h.Settle();
+    if (glider::build::kLibraryBuild) {
+      EXPECT_TRUE(h.Codes().empty());
+      EXPECT_FALSE(h.view.newWindowPending);
+      EXPECT_NE(h.view.GetLastUrl(), popup);
+    } else {
+      EXPECT_EQ(h.Codes(), std::vector<unsigned int>{WN_NAVIGATE_BLOCKED});
+      EXPECT_EQ(h.view.GetLastUrl(), popup);
+    }
+    EXPECT_EQ(h.Page().Url(), kStart);
+    for (const auto& request : h.Page().Requests()) EXPECT_NE(request.url, popup);
+  }
+  // Other addresses take the usual road in both builds.
+  h.Clear();
+  h.Page().OpenWindow(L"http://localhost:8730/popup");
+  EXPECT_EQ(h.Codes(), std::vector<unsigned int>{WN_NAVIGATE_BLOCKED});
 }
 
 TEST_F(BrowserView, ARefusedWindowLeavesThePagesOwnNextNavigationAlone) {

@@ -2,19 +2,25 @@
 // switch, dragging, the buttons, the page menu and the notification-area icon.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/FormGame.h"
+#include "lib/BuildSwitches.h"
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/text/utf.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_web.h"
+#include "platform/processthreadsapi.h"
 #include "platform/winbase.h"
 #include "tests/support/client_fixture.h"
-#include "tests/support/desktop_entry.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/outside_attempts.h"
+#include "tests/support/platform/desktop_entry.h"
+#include "tests/support/platform/scratch_home.h"
 
 using glider::headless::Click;
 using glider::headless::ClickTrayIcon;
@@ -38,6 +44,13 @@ static void PrintTo(const RECT& r, std::ostream* os) {
 }
 
 namespace {
+
+using glider::build::PerBuild;
+
+// The page menu's entries, the tray menu's entries and the icon's id of this build.
+const UINT kRefresh = PerBuild(32774u, 40007u), kClearCache = PerBuild(32778u, 40006u),
+           kStartAtLogon = PerBuild(32776u, 40005u);
+const UINT kOpen = PerBuild(32781u, 40010u), kExit = PerBuild(32782u, 40011u), kIconId = PerBuild(156u, 138u);
 
 using Button = CKXButton CFormGame::*;
 
@@ -326,7 +339,8 @@ TEST_F(GameWindow, PageMenuOpensUnderItsButtonAndEachEntryDoesItsWork) {
     EXPECT_EQ(shown.owner, g.GetHwnd());
     EXPECT_EQ(shown.flags, static_cast<UINT>(TPM_RETURNCMD | TPM_RIGHTBUTTON));
     ASSERT_EQ(shown.entries.size(), 3u);
-    const std::pair<UINT, std::wstring> entries[] = {{32774, L"刷新"}, {32778, L"清理缓存"}, {32776, L"开机启动"}};
+    const std::pair<UINT, std::wstring> entries[] = {
+        {kRefresh, L"刷新"}, {kClearCache, L"清理缓存"}, {kStartAtLogon, L"开机启动"}};
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(shown.entries[i].id, entries[i].first);
       EXPECT_EQ(shown.entries[i].text, entries[i].second);
@@ -334,29 +348,34 @@ TEST_F(GameWindow, PageMenuOpensUnderItsButtonAndEachEntryDoesItsWork) {
     }
 
     // 开机启动 twice: the entry appears checked, then goes.
-    PageMenu(g, 32776);
+    PageMenu(g, kStartAtLogon);
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(entry); }));
     auto args = glider::test::ExecArguments(glider::test::ReadDesktopEntry(entry)["Exec"]);
     ASSERT_TRUE(args.has_value());
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     EXPECT_EQ(*args, (std::vector<std::string>{glider::core::WideToUtf8(self), "/autorun"}));
-    EXPECT_TRUE(PageMenu(g, 32776).entries[2].checked);
+    EXPECT_TRUE(PageMenu(g, kStartAtLogon).entries[2].checked);
     EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(entry); }));
     EXPECT_FALSE(PageMenu(g, 0).entries[2].checked);
 
     // An entry written by someone else counts, and the next toggle removes it.
     glider::test::WriteText(entry, "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other\n");
-    EXPECT_TRUE(PageMenu(g, 32776).entries[2].checked);
+    EXPECT_TRUE(PageMenu(g, kStartAtLogon).entries[2].checked);
     EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(entry); }));
 
     // 刷新 loads the page again: what the page defined since is gone.
     OnUi([&] { FindWebView(g.view.m_hWnd)->DefineFunction(L"sinceLoaded"); });
-    PageMenu(g, 32774);
+    PageMenu(g, kRefresh);
     EXPECT_TRUE(WaitUntil([&] { return !FindWebView(g.view.m_hWnd)->HasFunction(L"sinceLoaded"); }));
 
-    // 清理缓存 tells the player only once the cache is empty.
-    Driver().SetUrlCache({L"http://127.0.0.1:8730/game/play.php", L"http://127.0.0.1:8730/a.png"});
+    // 清理缓存 tells the player only once the cache is cleared; the library keeps cookies
+    // and history.
+    Driver().SetUrlCache({L"http://127.0.0.1:8730/game/play.php", L"Cookie:glider@127.0.0.1/",
+                          L"http://127.0.0.1:8730/a.png", L"Visited:glider@http://127.0.0.1:8730/"});
+    const std::vector<std::wstring> kept = PerBuild(
+        std::vector<std::wstring>{},
+        std::vector<std::wstring>{L"Cookie:glider@127.0.0.1/", L"Visited:glider@http://127.0.0.1:8730/"});
     std::vector<std::wstring> cacheWhenTold{L"not told"};
     Driver().SetMessageBoxAnswerer([&](const glider::core::MessageBoxRequest& r) {
       EXPECT_EQ(r.text, L"缓存清理完毕！");
@@ -365,9 +384,127 @@ TEST_F(GameWindow, PageMenuOpensUnderItsButtonAndEachEntryDoesItsWork) {
       cacheWhenTold = Driver().UrlCache();
       return IDOK;
     });
-    PageMenu(g, 32778);
-    EXPECT_TRUE(WaitUntil([&] { return cacheWhenTold.empty(); }));
+    PageMenu(g, kClearCache);
+    EXPECT_TRUE(WaitUntil([&] { return cacheWhenTold == kept; }));
     Driver().SetMessageBoxAnswerer(nullptr);
+  });
+}
+
+// Holds the cache's deletions until opened; records the threads that delete. The state
+// is shared with the hook: a deleting thread may still be inside it when the gate goes.
+class DeletionGate {
+ public:
+  DeletionGate() : state_(std::make_shared<State>()) {
+    Driver().SetUrlCacheDeleteHook([state = state_](const std::wstring&) {
+      std::unique_lock<std::mutex> lock(state->mutex);
+      state->threads.push_back(GetCurrentThreadId());
+      // Never for ever: a deletion on the user-interface thread would hold the client.
+      state->opened.wait_for(lock, std::chrono::seconds(30), [&] { return state->open; });
+    });
+  }
+  ~DeletionGate() {
+    Open();
+    Driver().SetUrlCacheDeleteHook(nullptr);
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->open = true;
+    state_->opened.notify_all();
+  }
+  std::vector<DWORD> Threads() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->threads;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::vector<DWORD> threads;
+  };
+  std::shared_ptr<State> state_;
+};
+
+TEST_F(GameWindow, TheLibraryClearsTheCacheOnAWorkerAndEndsAThreadThatOutstaysItsWait) {
+  if (!glider::build::kLibraryBuild) GTEST_SKIP() << "the program clears the cache on its own thread";
+  Play([&](CFormGame& g) {
+    const std::wstring page = L"http://127.0.0.1:8730/game/play.php";
+    const std::wstring cookie = L"Cookie:glider@127.0.0.1/";
+    Driver().SetUrlCache({cookie, page});
+    std::mutex boxLock;
+    std::vector<std::vector<std::wstring>> cacheAtBoxes;
+    Driver().SetMessageBoxAnswerer([&](const glider::core::MessageBoxRequest& r) {
+      EXPECT_EQ(r.text, L"缓存清理完毕！");
+      EXPECT_EQ(r.owner, g.GetHwnd());
+      std::lock_guard<std::mutex> lock(boxLock);
+      cacheAtBoxes.push_back(Driver().UrlCache());
+      return IDOK;
+    });
+    auto boxes = [&] {
+      std::lock_guard<std::mutex> lock(boxLock);
+      return cacheAtBoxes;
+    };
+    DWORD uiThread = 0;
+    OnUi([&] { uiThread = GetCurrentThreadId(); });
+    {
+      DeletionGate gate;
+      PageMenu(g, kClearCache);
+      // The clearing runs on a thread of its own and holds the page's entry here.
+      ASSERT_TRUE(WaitUntil([&] { return gate.Threads().size() == 1; }));
+      EXPECT_NE(gate.Threads()[0], uiThread);
+      OnUi([&] { EXPECT_NE(g.cacheThread, nullptr); });
+      EXPECT_TRUE(boxes().empty());
+      // The thread's message before its end: the window waits its 5000 ms, ends the
+      // thread and tells the player.
+      PostMessageW(g.GetHwnd(), WM_CACHE_CLEARED, 0, 0);
+      ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 1; }, 30000));
+      EXPECT_EQ(boxes()[0], (std::vector<std::wstring>{cookie, page}));
+      OnUi([&] { EXPECT_EQ(g.cacheThread, nullptr); });
+    }
+    // The ended thread's own late message finds no thread recorded and shows nothing; a
+    // new clearing works as before and keeps the cookie.
+    EXPECT_TRUE(WaitUntil([&] { return Driver().UrlCache() == std::vector<std::wstring>{cookie}; }));
+    Driver().SetUrlCache({cookie, page});
+    PageMenu(g, kClearCache);
+    ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 2; }));
+    EXPECT_EQ(boxes()[1], (std::vector<std::wstring>{cookie}));
+    OnUi([&] { EXPECT_EQ(g.cacheThread, nullptr); });
+    Driver().SetMessageBoxAnswerer(nullptr);
+  });
+}
+
+TEST_F(GameWindow, RightButtonPressesCallThePageFunctionsInTheProgramAndReachThePageInTheLibrary) {
+  Play([&](CFormGame& g) {
+    HWND viewWindow = g.view.m_hWnd;
+    OnUi([&] {
+      FindWebView(viewWindow)->DefineFunction(L"jjssyyllDown");
+      FindWebView(viewWindow)->DefineFunction(L"jjssyyllUp");
+      FindWebView(viewWindow)->DefineFunction(L"7A0E52B9C61F03E8A4D7B250C9E1");
+    });
+    const LPARAM at = MAKELPARAM(30, 40);
+    for (UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN}) {
+      MSG msg{viewWindow, message, MK_RBUTTON, at, 0, {}};
+      bool consumed = true;
+      OnUi([&] { consumed = g.PreTranslateMessage(&msg); });
+      // The program keeps the right button from the page; the library lets it through.
+      EXPECT_EQ(consumed, !glider::build::kLibraryBuild && message != WM_LBUTTONDOWN) << message;
+    }
+    std::vector<std::wstring> called;
+    OnUi([&] {
+      for (const auto& call : FindWebView(viewWindow)->Calls()) called.push_back(call.name);
+    });
+    EXPECT_EQ(called, PerBuild(std::vector<std::wstring>{L"jjssyyllDown", L"jjssyyllUp",
+                                                         L"7A0E52B9C61F03E8A4D7B250C9E1"},
+                               std::vector<std::wstring>{}));
+  });
+}
+
+TEST_F(GameWindow, RefusedNewWindowsOpenOutsideThroughIexploreAndTheAddressInTheBuildsOrder) {
+  glider::test::OutsideAttempts outside(home);
+  Play([&](CFormGame& g) {
+    OnUi([&] { FindWebView(g.view.m_hWnd)->OpenWindow(L"http://example.test/news"); });
+    outside.ExpectBoth("http://example.test/news", SW_SHOW);
   });
 }
 
@@ -381,20 +518,20 @@ TEST_F(GameWindow, HiddenToTheTrayAClickOrOpenBringsItBackAndRemovesTheIcon) {
     hide();
     auto icon = Driver().TrayIcons()[0];
     EXPECT_EQ(icon.owner, game);
-    EXPECT_EQ(icon.id, 156u);
+    EXPECT_EQ(icon.id, kIconId);
     EXPECT_EQ(icon.callbackMessage, static_cast<UINT>(WM_TRAY_NOTIFY));
     EXPECT_EQ(icon.tip, L"Thornmere");
     EXPECT_GT(icon.picture.width, 0);
 
     for (UINT click : {WM_LBUTTONUP, WM_LBUTTONDBLCLK}) {
-      ASSERT_TRUE(ClickTrayIcon(game, 156, click));
+      ASSERT_TRUE(ClickTrayIcon(game, kIconId, click));
       EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(game) && Driver().TrayIcons().empty(); })) << click;
       hide();
     }
 
     // A right click opens the icon's menu where the desktop says; "打开" brings it back.
     const POINT at{1700, 1030};
-    ASSERT_TRUE(ClickTrayIcon(game, 156, WM_RBUTTONUP, at));
+    ASSERT_TRUE(ClickTrayIcon(game, kIconId, WM_RBUTTONUP, at));
     ASSERT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 1; }));
     auto menu = Driver().PopupMenus().back();
     EXPECT_EQ(menu.screen.x, at.x);
@@ -403,12 +540,12 @@ TEST_F(GameWindow, HiddenToTheTrayAClickOrOpenBringsItBackAndRemovesTheIcon) {
     ASSERT_EQ(menu.entries.size(), 2u);
     EXPECT_EQ(menu.entries[0].text, L"打开");
     EXPECT_EQ(menu.entries[1].text, L"退出");
-    Driver().AnswerPopupMenu(32781);
+    Driver().AnswerPopupMenu(kOpen);
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(game) && Driver().TrayIcons().empty(); }));
 
     // A dismissed menu changes nothing.
     hide();
-    ASSERT_TRUE(ClickTrayIcon(game, 156, WM_RBUTTONUP, at));
+    ASSERT_TRUE(ClickTrayIcon(game, kIconId, WM_RBUTTONUP, at));
     ASSERT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 1; }));
     Driver().AnswerPopupMenu(0);
     ASSERT_TRUE(WaitUntil([&] { return Driver().OpenPopupMenus() == 0; }));
@@ -422,9 +559,9 @@ TEST_F(GameWindow, ExitFromTheTrayMenuAsksAndYesReturnsToTheLoginWindowWithoutAn
     HWND game = g.GetHwnd();
     Click(On(g, g.trayButton));
     ASSERT_TRUE(WaitUntil([&] { return Driver().TrayIcons().size() == 1; }));
-    Driver().SetPopupMenuAnswerer([](const glider::core::PopupMenuRequest&) { return 32782u; });
+    Driver().SetPopupMenuAnswerer([](const glider::core::PopupMenuRequest&) { return kExit; });
     for (int answer : {IDNO, IDYES}) {
-      ASSERT_TRUE(ClickTrayIcon(game, 156, WM_RBUTTONUP, POINT{10, 10}));
+      ASSERT_TRUE(ClickTrayIcon(game, kIconId, WM_RBUTTONUP, POINT{10, 10}));
       ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
       auto box = Driver().MessageBoxes().back();
       EXPECT_EQ(box.text, L"此操作将退出游戏，是否继续？");

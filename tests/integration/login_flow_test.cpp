@@ -112,8 +112,9 @@ TEST_F(LoginFlow, EnteringTheGameOpensItOnTheCancelledAddressAndReturningReloads
 }
 
 TEST_F(LoginFlow, ASocialLoginRunsInItsOwnWindowAndItsResultReachesTheLoginPage) {
+  // Not on loopback: the library refuses new windows there.
   const std::wstring social =
-      L"http://127.0.0.1:8730/thirdlogin/start.php?wd_thirdlogin=1&otype=wechat&server_id=7";
+      L"http://login.thornmere.test/thirdlogin/start.php?wd_thirdlogin=1&otype=wechat&server_id=7";
   int code = RunClient(*module, [&] {
     ASSERT_TRUE(LoginLaidOut());
     OnPage([&] { return Login(); },

@@ -12,11 +12,13 @@
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
 #include "forms/FormThirdLogin.h"
+#include "lib/BuildSwitches.h"
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_web.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/outside_attempts.h"
 
 using glider::headless::Driver;
 using glider::headless::FindWebView;
@@ -281,36 +283,14 @@ TEST_F(ThirdLoginWindow, TheRefreshButtonReloadsThePage) {
   });
 }
 
-TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreFirst) {
-  // An "iexplore" that cannot start, so the address is opened by itself next.
-  const std::filesystem::path bin = home.Root() / "bin";
-  std::filesystem::create_directories(bin);
-  glider::test::WriteText(bin / "iexplore", "#!/bin/sh\n");
-  std::filesystem::permissions(bin / "iexplore", std::filesystem::perms::owner_all);
-  const char* path = std::getenv("PATH");
-  home.SetEnv("PATH", bin.string() + ":" + (path ? path : ""));
-  std::mutex mutex;
-  std::vector<glider::core::LaunchRequest> launches;
-  glider::core::SetProcessLauncherForTesting([&](const glider::core::LaunchRequest& r) {
-    std::lock_guard<std::mutex> lock(mutex);
-    launches.push_back(r);
-    return r.kind == glider::core::LaunchRequest::Kind::kProgram ? -1 : 4243;
-  });
+TEST_F(ThirdLoginWindow, NewWindowsOfThePageOpenOutsideTheClientThroughIexploreAndTheAddress) {
+  glider::test::OutsideAttempts outside(home);
   WithWindow([&] {
     OnUi([&] { FindWebView(form->view.m_hWnd)->OpenWindow(L"http://example.test/help"); });
-    ASSERT_TRUE(WaitUntil([&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      return launches.size() == 2;
-    }));
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(launches[0].kind, glider::core::LaunchRequest::Kind::kProgram);
-    EXPECT_EQ(launches[0].target, (bin / "iexplore").string());
-    EXPECT_EQ(launches[0].arguments, std::vector<std::string>{"http://example.test/help"});
-    EXPECT_EQ(launches[1].kind, glider::core::LaunchRequest::Kind::kAddress);
-    EXPECT_EQ(launches[1].target, "http://example.test/help");
+    // The library shows both attempts normally.
+    outside.ExpectBoth("http://example.test/help", glider::build::PerBuild(SW_SHOW, SW_SHOWNORMAL));
     EXPECT_TRUE(IsWindow(Window()));
   });
-  glider::core::SetProcessLauncherForTesting(nullptr);
 }
 
 // What the view is offered to translate, by the module's message filter.

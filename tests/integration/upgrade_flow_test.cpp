@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/GlobalModule.h"
+#include "lib/BuildSwitches.h"
 #include "platform/core/kernel/elevation.h"
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/text/utf.h"
@@ -83,8 +84,7 @@ TEST_F(UpgradeFlow, ASignedNewerVersionIsAnnouncedDownloadedAndStartedThenTheCli
   for (int elevated : {1, 0}) {
     SCOPED_TRACE(elevated ? "elevated" : "not elevated");
     launches.clear();
-    std::filesystem::remove(home.Root() / ".config" /
-                            std::filesystem::path(u8"Vemo游戏/velk/Upgrade/LastUpgrade.ini"));
+    std::filesystem::remove(home.DataFolder() / "Upgrade" / "LastUpgrade.ini");
     glider::core::SetElevatedForTesting(elevated);
     ASSERT_EQ(sim.Get("/_control?reset=1&currentversion=3.0.0.1&signature=good"), 200);
     module = MakeModule();
@@ -105,7 +105,8 @@ TEST_F(UpgradeFlow, ASignedNewerVersionIsAnnouncedDownloadedAndStartedThenTheCli
       EXPECT_EQ(r.commandLine, L"/S /KXUPGRADE");
     }
     EXPECT_FALSE(all[0].loginVisible);
-    EXPECT_FALSE(all[0].backVisible);
+    // The library hides only the login window.
+    EXPECT_EQ(all[0].backVisible, glider::build::kLibraryBuild);
     std::string last = glider::test::ReadText(P(GetLastUpgradePath()));
     EXPECT_NE(last.find("lastUpgradeVer=3.0.0.1"), std::string::npos) << last;
   }

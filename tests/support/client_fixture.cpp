@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/GlobalModule.h"
+#include "lib/BuildSwitches.h"
 #include "platform/core/env/command_line.h"
+#include "platform/core/env/paths.h"
 #include "platform/core/resource_module.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/headless/headless_driver.h"
@@ -19,9 +21,21 @@ TempHome::TempHome(const std::wstring& args) {
   SetEnv("XDG_DATA_HOME", (Root() / ".local/share").string());
   SetEnv("XDG_CACHE_HOME", (Root() / ".cache").string());
   SetArgs(args);
+  std::filesystem::create_directories(ProgramPath().parent_path());
+  glider::core::SetProgramPathOverride(ProgramPath().string());
 }
 
-TempHome::~TempHome() { glider::core::SetCommandLineOverride(std::nullopt); }
+TempHome::~TempHome() {
+  glider::core::SetCommandLineOverride(std::nullopt);
+  glider::core::SetProgramPathOverride(std::nullopt);
+}
+
+std::filesystem::path TempHome::ProgramPath() const { return Root() / "host" / "glider-host"; }
+
+std::filesystem::path TempHome::DataFolder() const {
+  if constexpr (glider::build::kLibraryBuild) return Root() / ".config" / "velk";
+  return Root() / ".config" / std::filesystem::path(u8"Vemo游戏") / "velk";
+}
 
 void TempHome::SetArgs(const std::wstring& args) {
   std::wstring line = L"/opt/glider/glider";
@@ -30,10 +44,22 @@ void TempHome::SetArgs(const std::wstring& args) {
 }
 
 std::filesystem::path TempHome::SettingsFile() const {
-  return Root() / ".config" / std::filesystem::path(u8"Vemo游戏") / "velk" / "Glider.ini";
+  if constexpr (glider::build::kLibraryBuild) return ProgramPath().parent_path() / "config.ini";
+  return DataFolder() / "Glider.ini";
 }
 
 std::string TempHome::ReadSettings() const { return ReadText(SettingsFile()); }
+
+std::filesystem::path TempHome::PutOnPath(const std::string& program) {
+  const std::filesystem::path bin = Root() / "bin";
+  std::filesystem::create_directories(bin);
+  WriteText(bin / program, "#!/bin/sh\n");
+  std::filesystem::permissions(bin / program, std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  if (!path || std::string(path).rfind(bin.string() + ":", 0) != 0)
+    SetEnv("PATH", bin.string() + ":" + (path ? path : ""));
+  return bin / program;
+}
 
 std::unique_ptr<CGlobalModule> MakeModule() { return std::make_unique<CGlobalModule>(); }
 

@@ -8,22 +8,31 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 class CGlobalModule;
 
 namespace glider::test {
 
 // A fresh home for one test: HOME, XDG folders and TMPDIR point into a temporary
-// folder that is removed afterwards. The command line is the program path plus args.
+// folder that is removed afterwards. The command line is the program path plus args;
+// the process's executable is ProgramPath(), inside the temporary folder.
 class TempHome : public ScratchHome {
  public:
   explicit TempHome(const std::wstring& args = L"");
   ~TempHome();
   void SetArgs(const std::wstring& args);
-  // The program's settings file, $XDG_CONFIG_HOME/Vemo游戏/velk/Glider.ini.
+  // The executable the client sees as its process's (the library's host program).
+  std::filesystem::path ProgramPath() const;
+  // The client's data folder: $XDG_CONFIG_HOME/Vemo游戏/velk/ (program) or
+  // $XDG_CONFIG_HOME/velk/ (library).
+  std::filesystem::path DataFolder() const;
+  // The settings file: Glider.ini in the data folder (program) or config.ini beside
+  // ProgramPath() (library).
   std::filesystem::path SettingsFile() const;
   std::string ReadSettings() const;
+  // An executable of that name (it does nothing) in a folder put first on PATH; its path.
+  std::filesystem::path PutOnPath(const std::string& program);
 };
 
 // Constructs the module as the program does before main, with the program's resources.

@@ -9,7 +9,7 @@
 #include "net/HTTPDownloader.h"
 #include "platform/handleapi.h"
 #include "tests/support/DownloadRecorder.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/platform/LoopbackHttpServer.h"
 
 namespace {
 

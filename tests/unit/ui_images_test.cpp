@@ -8,7 +8,7 @@
 #include "platform/synchapi.h"
 #include "platform/winresource.h"
 #include "res/glider/ids.h"
-#include "tests/support/gdi_canvas.h"
+#include "tests/support/platform/gdi_canvas.h"
 #include "ui/KXImage.h"
 #include "ui/ResourceImages.h"
 

@@ -7,7 +7,7 @@
 
 #include "res/glider/ids.h"
 #include "tests/support/form_host.h"
-#include "tests/support/gdi_canvas.h"
+#include "tests/support/platform/gdi_canvas.h"
 #include "ui/KXButton.h"
 #include "ui/KXForm.h"
 

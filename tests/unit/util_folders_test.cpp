@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/text/utf.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 #include "util/Folders.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 #include "util/Text.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 
 #include "platform/core/env/last_error.h"
 #include "platform/core/text/utf.h"
@@ -33,7 +34,14 @@ std::string WithoutFinalSlash(std::string path) {
   return path;
 }
 
+std::mutex programPathLock;
+std::optional<std::string> programPathOverride;
+
 std::string SelfExe() {
+  {
+    std::lock_guard<std::mutex> hold(programPathLock);
+    if (programPathOverride) return *programPathOverride;
+  }
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
@@ -77,6 +85,11 @@ std::string ObjectFileOf(const void* address) {
     if (!path.empty() && path[0] == '/') return path;
   }
   return info.dli_fname && info.dli_fname[0] == '/' ? info.dli_fname : std::string();
+}
+
+void SetProgramPathOverride(std::optional<std::string> path) {
+  std::lock_guard<std::mutex> hold(programPathLock);
+  programPathOverride = std::move(path);
 }
 
 }  // namespace glider::core

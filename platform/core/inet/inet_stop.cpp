@@ -1,4 +1,4 @@
-#include "platform/core/inet/inet_stop.h"
+#include "platform/inet_stop.h"
 
 #include <curl/curl.h>
 

@@ -18,6 +18,9 @@ using glider::core::KernelObject;
 namespace glider::core {
 namespace {
 
+// The name every thread of CreateThread carries (tools/host looks for it).
+constexpr char kThreadName[] = "glider-thread";
+
 class ThreadObject : public WaitableObject {
  public:
   ThreadObject() : WaitableObject(Kind::kThread, true, false) {}
@@ -83,6 +86,8 @@ struct EndGuard {
 };
 
 void* RunThread(void* raw) {
+  // Named so that a host process can tell the client's threads from its own.
+  pthread_setname_np(pthread_self(), kThreadName);
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(raw));
   std::shared_ptr<ThreadObject> thread = block->thread;
   currentThread = thread.get();

@@ -114,6 +114,7 @@ constexpr DWORD ANTIALIASED_QUALITY = 4;
 constexpr DWORD CLEARTYPE_QUALITY = 5;
 constexpr DWORD DEFAULT_PITCH = 0;
 constexpr DWORD FF_DONTCARE = 0;
+constexpr DWORD FF_SWISS = 0x20;
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTW {

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/core/inet/inet_objects.h"
-#include "platform/core/inet/inet_stop.h"
+#include "platform/inet_stop.h"
 #include "platform/errhandlingapi.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/platform/LoopbackHttpServer.h"
 
 namespace {
 

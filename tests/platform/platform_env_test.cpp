@@ -12,7 +12,7 @@
 #include "platform/core/resource_module.h"
 #include "platform/core/text/utf.h"
 #include "platform/windows.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(PlatformEnv, CommandLineQuotesArgumentsWithSpaces) {
   EXPECT_EQ(glider::core::JoinCommandLine({L"/opt/my app/glider", L"/autorun", L"", L"a\tb"}),
             L"\"/opt/my app/glider\" /autorun \"\" \"a\tb\"");
   std::wstring own = GetCommandLineW();
-  EXPECT_NE(own.find(L"unit_tests"), std::wstring::npos);
+  EXPECT_NE(own.find(L"platform_tests"), std::wstring::npos);
   glider::core::SetCommandLineOverride(L"/opt/glider/glider /setupsucc");
   EXPECT_EQ(std::wstring(GetCommandLineW()), L"/opt/glider/glider /setupsucc");
   glider::core::SetCommandLineOverride(std::nullopt);

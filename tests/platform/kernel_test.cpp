@@ -238,7 +238,7 @@ TEST(Snapshot, ListsThisProcessByArgvZeroBaseName) {
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
     if (entry.th32ProcessID == GetCurrentProcessId()) {
       found = true;
-      EXPECT_STREQ(entry.szExeFile, L"unit_tests");
+      EXPECT_STREQ(entry.szExeFile, L"platform_tests");
     }
   }
   EXPECT_TRUE(found);

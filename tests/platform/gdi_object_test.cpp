@@ -1,7 +1,7 @@
 // Object lifetime and DC state: handles never dangle.
 #include <gtest/gtest.h>
 
-#include "tests/support/gdi_canvas.h"
+#include "tests/support/platform/gdi_canvas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/gdi/surface_dc.h"
-#include "tests/support/gdi_canvas.h"
+#include "tests/support/platform/gdi_canvas.h"
 
 namespace {
 

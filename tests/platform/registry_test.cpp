@@ -7,8 +7,8 @@
 #include "platform/core/registry/autostart.h"
 #include "platform/core/text/utf.h"
 #include "platform/winreg.h"
-#include "tests/support/desktop_entry.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/desktop_entry.h"
+#include "tests/support/platform/scratch_home.h"
 
 namespace {
 

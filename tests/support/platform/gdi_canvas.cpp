@@ -1,4 +1,4 @@
-#include "tests/support/gdi_canvas.h"
+#include "tests/support/platform/gdi_canvas.h"
 
 namespace glider::test {
 

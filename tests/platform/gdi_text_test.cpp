@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/gdi/font_info.h"
-#include "tests/support/gdi_canvas.h"
+#include "tests/support/platform/gdi_canvas.h"
 
 namespace {
 

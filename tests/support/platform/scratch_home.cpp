@@ -1,13 +1,21 @@
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 #include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "util/Folders.h"
 
 namespace glider::test {
+
+namespace {
+void (*gHomeChanged)() = nullptr;
+void HomeChanged() {
+  if (gHomeChanged) gHomeChanged();
+}
+}  // namespace
+
+void SetHomeChangedHook(void (*hook)()) { gHomeChanged = hook; }
 
 ScratchHome::ScratchHome() {
   std::string pattern = (std::filesystem::temp_directory_path() / "glider-home-XXXXXX").string();
@@ -17,7 +25,7 @@ ScratchHome::ScratchHome() {
   SetEnv("HOME", root_.string());
   SetEnv("XDG_CONFIG_HOME", Config().string());
   SetEnv("TMPDIR", (root_ / "tmp").string());
-  glider::util::ResetFolderCachesForTesting();
+  HomeChanged();
 }
 
 ScratchHome::~ScratchHome() {
@@ -28,7 +36,7 @@ ScratchHome::~ScratchHome() {
       unsetenv(it->first.c_str());
     }
   }
-  glider::util::ResetFolderCachesForTesting();
+  HomeChanged();
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }

@@ -1,4 +1,4 @@
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/platform/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // Command 101 reaches the login window, the reporter and the social login window.
 #include "app/GlobalModule.h"
 #include "app/Messages.h"
-#include "browser/SuperCall.h"
 #include "forms/FormThirdLogin.h"
+#include "forms/ThirdLoginCompletion.h"
 
 namespace {
 
@@ -26,4 +26,9 @@ void CompleteThirdLogin(const ThirdLoginResult& result) {
   m.reporter.SendSocialLoginReport(result.loginAccount, serverId, loginType, LoginTypeCode(loginType));
   if (m.formThirdLogin) PostMessageW(m.formThirdLogin->GetHwnd(), WM_CLOSE_THIRD_LOGIN, 0, 0);
   PostMessageW(login.GetHwnd(), WM_THIRD_LOGIN_DONE, 0, 0);
+}
+
+void DispatchSuperCall(int code, const std::wstring& text) {
+  ThirdLoginResult result;
+  if (ReadSuperCall(code, text, result)) CompleteThirdLogin(result);
 }

@@ -1,6 +1,6 @@
-#include "tests/support/desktop_entry.h"
+#include "tests/support/platform/desktop_entry.h"
 
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 namespace glider::test {
 

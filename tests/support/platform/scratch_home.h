@@ -1,5 +1,5 @@
 // A temporary home for one test: HOME, XDG_CONFIG_HOME and TMPDIR point into a fresh
-// folder, restored and removed at the end; the folder caches of util/ are reset both ways.
+// folder, restored and removed at the end; the home-changed hook runs both ways.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +25,10 @@ class ScratchHome {
   std::filesystem::path root_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Run whenever a scratch home is set up or restored: the client's tests reset the folder
+// caches of util/ with it.
+void SetHomeChangedHook(void (*hook)());
 
 std::string ReadText(const std::filesystem::path& file);
 void WriteText(const std::filesystem::path& file, const std::string& text);

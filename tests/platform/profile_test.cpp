@@ -5,7 +5,7 @@
 
 #include "platform/core/text/utf.h"
 #include "platform/winbase.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/winreg.h"
-#include "tests/support/scratch_home.h"
+#include "tests/support/platform/scratch_home.h"
 
 namespace {
 

@@ -1,0 +1,140 @@
+"""The shared library inside a host program on a real desktop: glider-host loads
+libconfig.so, whose client shows the library's own skin, keeps config.ini beside the host,
+lets a player log in, enter the game and come back, closes when asked, and the host then
+unloads the library and ends with 0 and no client thread left. The host's own command line
+selects the launch mode."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+from desktop import (BUILD, ROOT, DesktopTestCase, client_windows, log_in_until, question, run, screenshot, wait_for,
+                     window_info)
+from player import pixel, simulator_when_free
+
+LIBRARY = os.path.join(BUILD, "libconfig.so")
+HOST = os.path.join(BUILD, "tools", "glider-host")
+SKY = [(600, 100), (150, 60), (1040, 300)]  # background pixels the login window leaves clear
+LOGIN_SIZE = (1084, 685)
+LOGIN_CLOSE = (975, 213, 32, 32)
+GAME_CLOSE = (-30, 1, 30, 24)  # from the game window's right edge: x, y, width, height
+
+
+def near(a, b, tolerance=6):
+    """Two colours of player.pixel ("RRGGBB") within tolerance in each channel."""
+    if a is None or b is None:
+        return False
+    return all(abs(int(a[i:i + 2], 16) - int(b[i:i + 2], 16)) <= tolerance for i in (0, 2, 4))
+
+
+class LibraryInAHost(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.sim = simulator_when_free(self)
+        self.addCleanup(self.sim.stop)
+        # The library keeps its settings beside the host's executable: a copy in this home.
+        folder = os.path.join(self.home, "Host Program")
+        os.makedirs(folder)
+        self.host = os.path.join(folder, "glider-host")
+        shutil.copy2(HOST, self.host)
+
+    def start_host(self, *args):
+        p = subprocess.Popen([self.host, LIBRARY] + list(args), env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.procs.append(p)
+        return p
+
+    def answer_yes(self, shot):
+        box = wait_for(question, timeout=30)
+        self.assertTrue(box, "no question came up")
+        screenshot(shot)
+        run(["xdotool", "windowactivate", "--sync", str(box), "key", "alt+y"])
+        self.assertTrue(wait_for(lambda: question() is None, timeout=30), "the question stayed")
+
+    def login_windows(self):
+        shown = client_windows(visible=True)
+        infos = [window_info(w) for w in shown]
+        if len(shown) == 2 and all((i["width"], i["height"]) == LOGIN_SIZE for i in infos):
+            return infos
+        return None
+
+    def enter_game(self, login):
+        def in_game():
+            for wid in client_windows(visible=True):
+                info = window_info(wid)
+                if info["width"] > LOGIN_SIZE[0] and info["map_state"] == "IsViewable":
+                    return info
+            return None
+
+        game = log_in_until(login, in_game, name="libplayer", timeout=90)
+        self.assertTrue(game, "logging in did not open the game window")
+        return game
+
+    def test_the_library_runs_a_whole_session_and_the_host_ends_cleanly(self):
+        host = self.start_host()
+        infos = wait_for(self.login_windows, timeout=60)
+        if not infos:
+            host.kill()
+            self.fail("the library's login window did not come into view: " + host.communicate(timeout=10)[1][-3000:])
+        origin = (infos[0]["x"], infos[0]["y"])
+
+        # The library's own background picture, not the program's.
+        ours = os.path.join(ROOT, "res", "config", "png", "139.png")
+        program = os.path.join(ROOT, "res", "glider", "png", "170.png")
+
+        def skin_drawn():
+            shot = screenshot("library-skin")
+            got = [pixel(shot, origin[0] + x, origin[1] + y) for x, y in SKY]
+            return shot if all(near(g, pixel(ours, x, y)) for g, (x, y) in zip(got, SKY)) else None
+
+        shot = wait_for(skin_drawn, timeout=30, interval=0.3)
+        self.assertTrue(shot, "the library's background picture was not drawn")
+        self.assertFalse(all(near(pixel(shot, origin[0] + x, origin[1] + y), pixel(program, x, y)) for x, y in SKY))
+
+        # Settings beside the host, data without the program's first folder level.
+        config = os.path.join(os.path.dirname(self.host), "config.ini")
+        with open(config, encoding="utf-8") as f:
+            self.assertIn("RunCount=1", f.read())
+        self.assertTrue(os.path.isdir(os.path.join(self.env["XDG_CONFIG_HOME"], "velk")))
+        self.assertFalse(os.path.exists(os.path.join(self.env["XDG_CONFIG_HOME"], "Vemo游戏")))
+
+        # In and out of the game: the game window's close button asks, Yes returns to the login.
+        game = self.enter_game(infos[0])
+        screenshot("library-game")
+        x = game["x"] + game["width"] + GAME_CLOSE[0] + GAME_CLOSE[2] // 2
+        y = game["y"] + GAME_CLOSE[1] + GAME_CLOSE[3] // 2
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self.answer_yes("library-game-close-question")
+        back = wait_for(self.login_windows, timeout=30)
+        self.assertTrue(back, "the login window did not come back after the game")
+        screenshot("library-back-at-login")
+        self.assertIsNone(host.poll())
+
+        # The login window's close button asks too; Yes ends the client and the host.
+        login = back[-1]
+        x, y = login["x"] + LOGIN_CLOSE[0] + LOGIN_CLOSE[2] // 2, login["y"] + LOGIN_CLOSE[1] + LOGIN_CLOSE[3] // 2
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self.answer_yes("library-login-close-question")
+        try:
+            code = host.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the host did not end after the client closed")
+        err = host.stderr.read()
+        self.assertEqual(code, 0, err[-3000:])
+        self.assertNotIn("AddressSanitizer", err)
+        self.assertNotIn("runtime error", err)
+        self.assertTrue(wait_for(lambda: not client_windows(), timeout=10), "windows of the client outlived the host")
+
+    def test_the_host_programs_command_line_selects_the_launch_mode(self):
+        host = self.start_host("/ShowDeskTop")
+        try:
+            code = host.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the library did not end by itself with /ShowDeskTop on its host's command line")
+        self.assertEqual(code, 0, host.stderr.read()[-3000:])
+        self.assertEqual(client_windows(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

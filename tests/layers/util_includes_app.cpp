@@ -1,0 +1,2 @@
+// Compiled as util/ code: the module is above util, so this must not compile.
+#include "app/GlobalModule.h"
