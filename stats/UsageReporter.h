@@ -14,6 +14,26 @@ struct UsageProbes {
   std::wstring machineId;
 };
 
+// What the reports take from the client that owns the reporter.
+struct ReportContext {
+  // The statistics and pixel endpoints' scheme and host.
+  std::wstring statHost;
+  std::wstring pixelHost;
+  // The channel and the user id, as they are when a report goes.
+  std::function<std::wstring()> refer;
+  std::function<std::wstring()> uid;
+  // Queues one report download: its address, its task id and the file it is saved to.
+  std::function<void(const std::wstring& url, int taskId, const std::wstring& fileName)> submit;
+  // The settings file's texts and numbers.
+  std::function<std::wstring(const std::wstring& section, const std::wstring& key)> readSetting;
+  std::function<int(const std::wstring& section, const std::wstring& key)> readSettingNumber;
+  std::function<void(const std::wstring& section, const std::wstring& key, const std::wstring& value)> writeSetting;
+  // Told with probedMessage, from the probes' worker, when the probes are done; without a
+  // window they run in place.
+  std::function<HWND()> probeWindow;
+  UINT probedMessage = 0;
+};
+
 class UsageReporter {
  public:
   UsageReporter();
@@ -30,7 +50,7 @@ class UsageReporter {
   void SendActiveReport();
   void SendSocialLoginReport(const std::string& account, const std::wstring& serverId,
                              const std::wstring& loginType, int loginTypeCode);
-  // On the user-interface thread, when the worker has posted WM_USAGE_PROBED: takes the probes' facts and
+  // On the user-interface thread, when the worker has posted the probed message: takes the probes' facts and
   // sends the reports that waited for them.
   void OnProbed();
 
@@ -39,8 +59,7 @@ class UsageReporter {
 
   // Runs on the worker; tests stand in for the system's probes.
   std::function<UsageProbes()> probe;
-  // Told with WM_USAGE_PROBED when the probes are done; without a window they run in place.
-  std::function<HWND()> probeWindow;
+  ReportContext context;
 
   bool prepared = false;
   std::wstring installGuid;
