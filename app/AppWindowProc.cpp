@@ -59,6 +59,10 @@ LRESULT AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_OPEN_THIRD_LOGIN) OpenThirdLogin(m);
+  if (msg == WM_USAGE_PROBED) {
+    m.reporter.OnProbed();
+    return 0;
+  }
 
   if (m.formThirdLogin && hwnd == m.formThirdLogin->GetHwnd())
     return m.formThirdLogin->HandleMessage(hwnd, msg, wParam, lParam);

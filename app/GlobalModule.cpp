@@ -18,8 +18,8 @@
 #include "platform/shellapi.h"
 #include "util/Folders.h"
 #include "util/Processes.h"
-#include "util/Text.h"
 #include "ui/WindowStyles.h"
+#include "util/Text.h"
 
 namespace {
 CGlobalModule* gModule = nullptr;
@@ -31,6 +31,29 @@ CGlobalModule::CGlobalModule() {
   gModule = this;
   LoadSettings();
   downloader = new (std::nothrow) HTTPDownloader();
+  ConnectReporter();
+}
+
+void CGlobalModule::ConnectReporter() {
+  ReportContext& c = reporter.context;
+  c.statHost = endpoints::kStatHost;
+  c.pixelHost = endpoints::kPixelHost;
+  c.refer = [this] { return GetRefer(); };
+  c.uid = [this] { return GetUid(); };
+  c.submit = [this](const std::wstring& url, int taskId, const std::wstring& fileName) {
+    SubmitReportTask(url, taskId, fileName);
+  };
+  c.readSetting = [](const std::wstring& section, const std::wstring& key) {
+    return ReadIniString(section, key, L"");
+  };
+  c.readSettingNumber = [](const std::wstring& section, const std::wstring& key) {
+    return ReadIniInt(section, key, 0);
+  };
+  c.writeSetting = [](const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+    WriteIniString(section, key, value);
+  };
+  c.probeWindow = [this] { return formLogin.GetHwnd(); };
+  c.probedMessage = WM_USAGE_PROBED;
 }
 
 CGlobalModule::~CGlobalModule() {
@@ -126,12 +149,15 @@ int CGlobalModule::Run() {
     ToggleDesktop();
     PostMessageW(formLogin.GetHwnd(), WM_EXIT_APP, 0, 0);
   } else {
+    // The login page starts loading first; the background's layered content and the skin are made
+    // while it loads.
     RECT bounds{0, 0, 1084, 685};
     formBack.SetRect(&bounds);
-    formBack.Init();
-    ShowOffscreen(&formBack);
+    formBack.CreateBackWindow();
     formLogin.SetRect(&bounds);
     formLogin.Init();
+    formBack.Init();
+    ShowOffscreen(&formBack);
     ShowOffscreen(&formLogin);
     StartDeskGlow();
   }

@@ -71,6 +71,8 @@ class CGlobalModule : public CMessageFilter {
 
  private:
   void Submit(DownloadTask& task, int taskId);
+  // Gives the reporter the endpoints, the channel, the settings and the download queue.
+  void ConnectReporter();
   void OnVersionFile(const std::wstring& file);
   void StartUpgradeProgram(const std::wstring& path);
   void ShowAfterFailedUpgrade();

@@ -4,31 +4,15 @@
 #include <cairo.h>
 
 #include "app/GlobalModule.h"
+#include "bench/login_skin.h"
 #include "platform/headless/headless_driver.h"
-#include "platform/winresource.h"
 
 namespace {
 
-constexpr int kWidth = 1084;
-constexpr int kHeight = 685;
+constexpr int kWidth = kLoginWidth;
+constexpr int kHeight = kLoginHeight;
 
-// The login window with its skin only (no page), shown off any screen.
-CFormLogin& LoginSkin() {
-  static CGlobalModule* module = [] {
-    auto* m = new CGlobalModule();
-    LoadStringW(nullptr, 103, m->title, 100);
-    LoadStringW(nullptr, 109, m->windowClass, 100);
-    RegisterWindowClass(nullptr);
-    const RECT bounds{0, 0, kWidth, kHeight};
-    m->formLogin.SetRect(&bounds);
-    m->formLogin.Create(m->windowClass, m->title, nullptr, nullptr);
-    m->formLogin.InitSkin();
-    ShowWindow(m->formLogin.GetHwnd(), SW_SHOWNA);
-    UpdateWindow(m->formLogin.GetHwnd());
-    return m;
-  }();
-  return module->formLogin;
-}
+CFormLogin& LoginSkin() { return LoginSkinModule().formLogin; }
 
 void BM_LoginSkinFullRepaint(benchmark::State& state) {
   HWND h = LoginSkin().GetHwnd();

@@ -7,7 +7,7 @@ set(GLIDER_LAYER_USES_util "")
 set(GLIDER_LAYER_USES_ui util)
 set(GLIDER_LAYER_USES_browser util)
 set(GLIDER_LAYER_USES_net util)
-set(GLIDER_LAYER_USES_stats util net app forms ui browser)
+set(GLIDER_LAYER_USES_stats util net)
 # The module owns the windows and the windows reach the module: one layer in two folders.
 set(GLIDER_LAYER_USES_forms app ui browser net stats util)
 set(GLIDER_LAYER_USES_app forms ui browser net stats util)

@@ -14,12 +14,17 @@ constexpr int kAnimationInterval = 140;
 
 }  // namespace
 
-bool CFormBack::Init() {
+void CFormBack::CreateBackWindow() {
   CGlobalModule& m = Module();
   Create(m.windowClass, m.title, m.hInstance, nullptr);
   ChangeWindowStyle(window, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
   ChangeWindowStyle(window, GWL_EXSTYLE, kToolFrameExStyles, WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
+}
+
+bool CFormBack::Init() {
+  if (!IsWindow(window)) CreateBackWindow();
   if constexpr (build::kBackgroundHasChildren) {
+    CGlobalModule& m = Module();
     backImage.SetRect(&bounds);
     backImage.hasAlpha =
         LoadPngResource(m.hInstance, &backImage.picture, glider::res::library::kPngBackground);

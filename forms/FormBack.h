@@ -11,6 +11,9 @@ class CFormBack : public CKXForm {
   void Paint(HDC dc) override;
   void OnMove() override;
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The window alone, so that the login window it owns can start loading its page first.
+  void CreateBackWindow();
+  // The window when not created yet, and its layered content.
   virtual bool Init();
 
   void ShowBackground(bool keepPosition);

@@ -20,11 +20,12 @@ bool CFormLogin::Init() {
   Create(m.windowClass, m.title, m.hInstance, m.formBack.GetHwnd());
   // An installer asks the running client to quit; nothing else is taken from outside.
   ChangeWindowMessageFilterEx(window, WM_CONFIRM_EXIT, MSGFLT_ALLOW, nullptr);
-  InitSkin();
+  // The page loads in the web engine's processes while the skin is made here.
   view.CreateBrowser(L"about:blank", window, RECT{-100, -100, -50, -50});
   Subscribe(view.notify, this, &CFormLogin::OnWebNotify);
   view.blockNewWindows = true;
   view.Navigate(m.GetLoginUrl(), "");
+  InitSkin();
   view.FocusPage();
   return true;
 }

@@ -1,6 +1,8 @@
 #include "stats/NetbarDetect.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -65,9 +67,23 @@ bool IsProcessRunning(NetbarProbe& probe, const std::wstring& exeName) {
 bool IsProcessRunning(const std::wstring& exeName) { return IsProcessRunning(SystemNetbarProbe(), exeName); }
 
 int32_t DetectNetbar(NetbarProbe& probe) {
+  // One process snapshot, taken at the first process row, serves every process row of the call.
+  std::vector<std::wstring> running;
+  bool snapshotTaken = false;
   for (const Trace& trace : kTraces) {
-    bool found =
-        trace.test == Test::Key ? HasMachineKey(probe, trace.target) : IsProcessRunning(probe, trace.target);
+    bool found = false;
+    if (trace.test == Test::Key) {
+      found = HasMachineKey(probe, trace.target);
+    } else {
+      if (!snapshotTaken) {
+        snapshotTaken = true;
+        probe.WalkProcesses([&](const wchar_t* name) {
+          running.emplace_back(name);
+          return false;
+        });
+      }
+      found = std::find(running.begin(), running.end(), trace.target) != running.end();
+    }
     if (found) return trace.code;
   }
   return -1;

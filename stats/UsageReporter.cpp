@@ -2,35 +2,69 @@
 
 #include <ctime>
 
-#include "app/Endpoints.h"
-#include "app/GlobalModule.h"
-#include "app/Settings.h"
 #include "lib/BuildSwitches.h"
 #include "net/DownloadTask.h"
 #include "platform/winbase.h"
+#include "platform/winuser.h"
 #include "stats/MachineIdentity.h"
 #include "stats/NetbarDetect.h"
 #include "util/Md5.h"
 #include "util/Text.h"
 
-UsageReporter::UsageReporter() { pixelTag = glider::build::kPixelTag; }
+UsageReporter::UsageReporter() {
+  pixelTag = glider::build::kPixelTag;
+  probe = [this] { return UsageProbes{DetectNetbar() >= 0, GetMachineId()}; };
+}
+
+UsageReporter::~UsageReporter() {
+  if (worker_.joinable()) worker_.join();
+}
 
 void UsageReporter::PrepareInfo() {
   if (prepared) return;
   prepared = true;
-  installGuid = LoadInstallGuid([] { return ReadIniString(L"Install", L"GUID", L""); },
-                                [](const std::wstring& guid) { WriteIniString(L"Install", L"GUID", guid); },
+  installGuid = LoadInstallGuid([this] { return context.readSetting(L"Install", L"GUID"); },
+                                [this](const std::wstring& guid) { context.writeSetting(L"Install", L"GUID", guid); },
                                 [] { return NewGuidText(); });
-  installTime = ReadIniString(L"Install", L"InstallTime", L"");
+  installTime = context.readSetting(L"Install", L"InstallTime");
   if (installTime.empty()) {
     installTime = FormatLocalTime(L"%Y-%m-%d %H:%M:%S", std::time(nullptr));
-    WriteIniString(L"Install", L"InstallTime", installTime);
+    context.writeSetting(L"Install", L"InstallTime", installTime);
   }
-  installType = ReadIniInt(L"Install", L"InstallType", 0);
+  installType = context.readSettingNumber(L"Install", L"InstallType");
   const wchar_t* line = GetCommandLineW();
   autorunStart = line && std::wstring(line).find(L"/autorun") != std::wstring::npos;
-  inNetbar = DetectNetbar() >= 0;
-  machineId = GetMachineId();
+  // The process list and the disks take tens of milliseconds: a worker probes them so that input is
+  // never kept waiting, and posts back when done.
+  HWND window = context.probeWindow ? context.probeWindow() : nullptr;
+  if (!window || !IsWindow(window)) {
+    found_ = probe();
+    OnProbed();
+    return;
+  }
+  worker_ = std::thread([this, window, message = context.probedMessage] {
+    found_ = probe();
+    PostMessageW(window, message, 0, 0);
+  });
+}
+
+void UsageReporter::OnProbed() {
+  if (probed || !prepared) return;
+  if (worker_.joinable()) worker_.join();
+  probed = true;
+  inNetbar = found_.inNetbar;
+  machineId = found_.machineId;
+  std::vector<std::function<void()>> sends;
+  sends.swap(waiting_);
+  for (const auto& send : sends) send();
+}
+
+void UsageReporter::WhenProbed(std::function<void()> send) {
+  PrepareInfo();
+  if (probed)
+    send();
+  else
+    waiting_.push_back(std::move(send));
 }
 
 std::wstring UsageReporter::GetMachineId() const {
@@ -45,45 +79,46 @@ std::wstring UsageReporter::GetMachineId() const {
 }
 
 std::wstring UsageReporter::StatisticsQuery(int ext1) const {
-  CGlobalModule& m = Module();
   return L"/controller/istat.controller.php?item=5207kqm3x1&platform=Ostra&game_id=518&ext_1=" +
-         std::to_wstring(ext1) + L"&ext_2=" + m.GetRefer() + L"&ext_3=" + m.GetUid() + L"&ext_4=" +
+         std::to_wstring(ext1) + L"&ext_2=" + context.refer() + L"&ext_3=" + context.uid() + L"&ext_4=" +
          installGuid + L"&ext_5=" + machineId + L"&ext_6=" + std::to_wstring(inNetbar ? 1 : 2) +
          L"&browser_type=3000";
 }
 
 void UsageReporter::SendInstallReport() {
-  PrepareInfo();
-  Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(installType == 1 ? 3 : 2),
-                            TaskInstallReport, L"InstallStat.tmp");
+  WhenProbed([this] {
+    context.submit(context.statHost + StatisticsQuery(installType == 1 ? 3 : 2),
+                              TaskInstallReport, L"InstallStat.tmp");
+  });
 }
 
 void UsageReporter::SendUninstallReport() {
-  PrepareInfo();
-  std::wstring today = FormatLocalTime(L"%Y-%m-%d", std::time(nullptr));
-  int position = !today.empty() && installTime.find(today) != std::wstring::npos ? 1 : 2;
-  std::wstring ext7 = RemoveAll(installTime.substr(0, 10), L"-");
-  Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(6) + L"&position=" +
-                                std::to_wstring(position) + L"&ext_7=" + ext7,
-                            TaskUninstallReport, L"UninstallStat.tmp");
+  WhenProbed([this] {
+    std::wstring today = FormatLocalTime(L"%Y-%m-%d", std::time(nullptr));
+    int position = !today.empty() && installTime.find(today) != std::wstring::npos ? 1 : 2;
+    std::wstring ext7 = RemoveAll(installTime.substr(0, 10), L"-");
+    context.submit(context.statHost + StatisticsQuery(6) + L"&position=" +
+                                  std::to_wstring(position) + L"&ext_7=" + ext7,
+                              TaskUninstallReport, L"UninstallStat.tmp");
+  });
 }
 
 void UsageReporter::SendActiveReport() {
   if (activeSent) return;
-  PrepareInfo();
   activeSent = true;
-  Module().SubmitReportTask(std::wstring(endpoints::kStatHost) + StatisticsQuery(autorunStart ? 4 : 5),
-                            TaskActiveReport, L"ActiveStat.tmp");
+  WhenProbed([this] {
+    context.submit(context.statHost + StatisticsQuery(autorunStart ? 4 : 5),
+                              TaskActiveReport, L"ActiveStat.tmp");
+  });
 }
 
 void UsageReporter::SendSocialLoginReport(const std::string& account, const std::wstring& serverId,
                                           const std::wstring& loginType, int loginTypeCode) {
-  CGlobalModule& m = Module();
   std::wstring la;
   ToWide(account.c_str(), la);
-  std::wstring query = L"/ps.gif?id=38&la=" + la + L"&gid=518&sid=" + serverId + L"&e1=" + m.GetRefer() +
-                       L"&e2=" + m.GetUid() + L"&e3=3000&e4=" + pixelTag + L"&e5=" + pixelTag + L"&e6=" +
+  std::wstring query = L"/ps.gif?id=38&la=" + la + L"&gid=518&sid=" + serverId + L"&e1=" + context.refer() +
+                       L"&e2=" + context.uid() + L"&e3=3000&e4=" + pixelTag + L"&e5=" + pixelTag + L"&e6=" +
                        pixelTag + L"&e7=" + loginType + L"&e8=" + std::to_wstring(loginTypeCode);
-  m.SubmitReportTask(std::wstring(endpoints::kPixelHost) + query, TaskThirdInstallReport,
+  context.submit(context.pixelHost + query, TaskThirdInstallReport,
                      L"ThirdInstallStat.tmp");
 }

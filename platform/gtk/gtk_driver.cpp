@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_driver.h"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,7 @@ class GtkDriver : public core::Driver {
   }
   void WindowShapeChanged(core::Window& w) override { SyncShape(w); }
   void Present(core::Window& w, const RECT& r) override {
-    if (w.layered == core::LayeredMode::ColorKey) SyncShape(w);
+    if (w.layered == core::LayeredMode::ColorKey) SyncShape(w, PixelChange::Rect, &r);
     if (NativeWindow* n = NativeOf(w); n && n->mapped)
       gtk_widget_queue_draw_area(n->fixed, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
@@ -230,7 +231,7 @@ class GtkDriver : public core::Driver {
       // A keyed or clear parent must not cut its embedded view out of its shape.
       if (core::Window* parent = core::WindowManager::Get().Find(w.parent);
           parent && parent->layered != core::LayeredMode::Opaque)
-        SyncShape(*parent);
+        SyncShape(*parent, PixelChange::Unchanged);
       return;
     }
     SyncNative(w);
@@ -253,6 +254,10 @@ void Install(const char* programName) {
   // GDK derives WM_CLASS from the program name when it opens the display; set it first so it
   // does not follow the name the program was started under.
   if (programName != nullptr) g_set_prgname(programName);
+  // Window-sized pictures come and go at start-up. glibc's adaptive threshold would move later
+  // ones of that size into the heap, which keeps what it once held; a fixed one keeps them mapped,
+  // so freeing them gives the memory back. Only the program's own: a host process keeps its malloc.
+  if (programName != nullptr) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Absolute window positions need X11; a Wayland session runs us through XWayland.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -59,48 +59,95 @@ bool OnScreen(const RECT& r) {
   return false;
 }
 
-// The pixels of a colour-keyed window with the key pixels transparent.
-uint32_t* KeyedPixels(NativeWindow* n, core::Window& w) {
-  n->keyed.resize(w.pixels.pixels.size());
-  for (int y = 0; y < w.pixels.height; ++y)
-    for (int x = 0; x < w.pixels.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * w.pixels.width + x;
-      n->keyed[i] = core::ClearPixel(w, x, y) ? 0 : (w.pixels.pixels[i] | 0xFF000000u);
-    }
-  return n->keyed.data();
-}
-
 // The points of a width x height grid where inside(x, y) holds, as a region of runs
 // along each row, offset by (dx, dy).
 template <class Inside>
 cairo_region_t* RegionOfRuns(int width, int height, int dx, int dy, Inside inside) {
-  cairo_region_t* region = cairo_region_create();
+  // One region made from all the runs: adding them one by one costs a region copy each.
+  std::vector<cairo_rectangle_int_t> runs;
   for (int y = 0; y < height; ++y) {
     int start = -1;
     for (int x = 0; x <= width; ++x) {
       const bool in = x < width && inside(x, y);
       if (in && start < 0) start = x;
       if (!in && start >= 0) {
-        cairo_rectangle_int_t run{dx + start, dy + y, x - start, 1};
-        cairo_region_union_rectangle(region, &run);
+        runs.push_back(cairo_rectangle_int_t{dx + start, dy + y, x - start, 1});
         start = -1;
       }
     }
   }
-  return region;
+  return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
 }
 
-// The pixels that are not clear.
+// ClearPixel for a pixel known to lie inside the window, without a call for each.
+struct ClearTest {
+  explicit ClearTest(const core::Window& w)
+      : mode(w.layered),
+        key((uint32_t{GetRValue(w.colorKey)} << 16) | (uint32_t{GetGValue(w.colorKey)} << 8) |
+            GetBValue(w.colorKey)) {}
+  bool operator()(uint32_t p) const {
+    if (mode == core::LayeredMode::Opaque) return false;
+    if (mode == core::LayeredMode::PerPixelAlpha) return (p >> 24) == 0;
+    return (p & 0x00FFFFFF) == key;
+  }
+  core::LayeredMode mode;
+  uint32_t key;
+};
+
+// The pixels that are not clear in r (clipped to the pixels).
+cairo_region_t* SolidPixelsIn(const core::Window& w, RECT r) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, w.pixels.width);
+  r.bottom = std::min<LONG>(r.bottom, w.pixels.height);
+  if (r.right <= r.left || r.bottom <= r.top) return cairo_region_create();
+  const ClearTest clear(w);
+  const uint32_t* pixels = w.pixels.pixels.data();
+  const size_t width = static_cast<size_t>(w.pixels.width);
+  return RegionOfRuns(r.right - r.left, r.bottom - r.top, r.left, r.top, [&](int x, int y) {
+    return !clear(pixels[static_cast<size_t>(r.top + y) * width + static_cast<size_t>(r.left + x)]);
+  });
+}
+
+// Brings the kept solid pixels up to date; a new size, mode or key starts over.
+void UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange change, const RECT* dirty) {
+  const bool same = n->solidPixels && n->solidWidth == w.pixels.width && n->solidHeight == w.pixels.height &&
+                    n->solidMode == w.layered && n->solidKey == w.colorKey;
+  if (same && change == PixelChange::Unchanged) return;
+  if (same && change == PixelChange::Rect && dirty) {
+    cairo_rectangle_int_t r{dirty->left, dirty->top, dirty->right - dirty->left, dirty->bottom - dirty->top};
+    cairo_region_subtract_rectangle(n->solidPixels, &r);
+    cairo_region_t* fresh = SolidPixelsIn(w, *dirty);
+    cairo_region_union(n->solidPixels, fresh);
+    cairo_region_destroy(fresh);
+    return;
+  }
+  if (n->solidPixels) cairo_region_destroy(n->solidPixels);
+  n->solidPixels = SolidPixelsIn(w, RECT{0, 0, w.pixels.width, w.pixels.height});
+  n->solidWidth = w.pixels.width;
+  n->solidHeight = w.pixels.height;
+  n->solidMode = w.layered;
+  n->solidKey = w.colorKey;
+}
+
 // The pixels that are not clear, and the embedded views in view (they draw over ours).
-cairo_region_t* SolidRegion(core::Window& w) {
-  cairo_region_t* solid = RegionOfRuns(w.pixels.width, w.pixels.height, 0, 0,
-                                       [&](int x, int y) { return !core::ClearPixel(w, x, y); });
+cairo_region_t* SolidRegion(NativeWindow* n, core::Window& w, PixelChange change, const RECT* dirty) {
+  UpdateSolidPixels(n, w, change, dirty);
+  cairo_region_t* solid = cairo_region_copy(n->solidPixels);
   for (core::Window* child : core::WindowManager::Get().ChildrenOf(w.handle)) {
     if (!child->visible) continue;
     cairo_rectangle_int_t r{child->rect.left, child->rect.top, child->Width(), child->Height()};
     cairo_region_union_rectangle(solid, &r);
   }
   return solid;
+}
+
+// Keeps region as what was last handed over; false when it equals what was handed over before.
+bool Changed(cairo_region_t*& shown, cairo_region_t* region) {
+  if (shown == region || (shown && region && cairo_region_equal(shown, region))) return false;
+  if (shown) cairo_region_destroy(shown);
+  shown = region ? cairo_region_copy(region) : nullptr;
+  return true;
 }
 
 cairo_region_t* RegionOfMask(HRGN hrgn) {
@@ -112,20 +159,41 @@ cairo_region_t* RegionOfMask(HRGN hrgn) {
                       [&](int x, int y) { return mask[static_cast<size_t>(y) * width + x] != 0; });
 }
 
+// Only the rectangle being drawn: a keyed window's key pixels become transparent in a copy of that much.
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   core::Window* w = RecordOf(n);
   if (!w || w->pixels.width <= 0 || w->pixels.height <= 0) return FALSE;
   // Layered windows keep their per-pixel alpha, keyed ones lose their key pixels; the
   // others are opaque.
-  const bool keyed = w->layered == core::LayeredMode::ColorKey;
-  cairo_format_t format = w->layered == core::LayeredMode::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-  uint32_t* pixels = keyed ? KeyedPixels(n, *w) : w->pixels.pixels.data();
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), format, w->pixels.width,
-                                          w->pixels.height, w->pixels.width * 4);
+  const int width = w->pixels.width;
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, surface, 0, 0);
+  if (w->layered != core::LayeredMode::ColorKey) {
+    cairo_format_t format =
+        w->layered == core::LayeredMode::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(w->pixels.pixels.data()), format, width, w->pixels.height, width * 4);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+    return FALSE;
+  }
+  GdkRectangle clip{0, 0, width, w->pixels.height};
+  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
+  const int left = std::max(clip.x, 0), top = std::max(clip.y, 0);
+  const int right = std::min(clip.x + clip.width, width), bottom = std::min(clip.y + clip.height, w->pixels.height);
+  if (right <= left || bottom <= top) return FALSE;
+  const ClearTest clear(*w);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+  auto* out = reinterpret_cast<unsigned char*>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = top; y < bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y - top) * stride);
+    const uint32_t* in = w->pixels.pixels.data() + static_cast<size_t>(y) * width;
+    for (int x = left; x < right; ++x) row[x - left] = clear(in[x]) ? 0 : (in[x] | 0xFF000000u);
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_set_source_surface(cr, surface, left, top);
   cairo_paint(cr);
   cairo_surface_destroy(surface);
   return FALSE;
@@ -220,6 +288,12 @@ gboolean OnEvent(GtkWidget*, GdkEvent* event, gpointer data) {
       }
       return FALSE;
     }
+    case GDK_MAP:
+      // A window manager that frames the window copies only the shapes it is told of after taking it
+      // (openbox): tell it again.
+      if (n->shownShape) gtk_widget_shape_combine_region(n->window, n->shownShape);
+      if (n->shownInput) gtk_widget_input_shape_combine_region(n->window, n->shownInput);
+      return FALSE;
     case GDK_DELETE:
       core::DeliverCloseRequest(h);
       return TRUE;
@@ -279,6 +353,8 @@ void DestroyNative(core::Window& w) {
   if (!n) return;
   w.driverData = nullptr;
   gtk_widget_destroy(n->window);
+  for (cairo_region_t* region : {n->solidPixels, n->shownShape, n->shownInput})
+    if (region) cairo_region_destroy(region);
   delete n;
 }
 
@@ -327,13 +403,13 @@ void SyncNative(core::Window& w) {
   }
 }
 
-void SyncShape(core::Window& w) {
+void SyncShape(core::Window& w, PixelChange change, const RECT* dirty) {
   NativeWindow* n = NativeOf(w);
   if (!n) return;
   // The window shape is the region; without a compositor, clear pixels are cut out of
   // it too, so a shadow or a keyed frame is still drawn without a black surround.
   const bool layered = w.layered != core::LayeredMode::Opaque;
-  cairo_region_t* solid = layered ? SolidRegion(w) : nullptr;
+  cairo_region_t* solid = layered ? SolidRegion(n, w, change, dirty) : nullptr;
   cairo_region_t* shape = w.region ? RegionOfMask(w.region) : nullptr;
   if (solid && !gdk_screen_is_composited(gtk_widget_get_screen(n->window))) {
     if (shape)
@@ -341,8 +417,8 @@ void SyncShape(core::Window& w) {
     else
       shape = cairo_region_copy(solid);
   }
-  gtk_widget_shape_combine_region(n->window, shape);
-  gtk_widget_input_shape_combine_region(n->window, solid);
+  if (Changed(n->shownShape, shape)) gtk_widget_shape_combine_region(n->window, shape);
+  if (Changed(n->shownInput, solid)) gtk_widget_input_shape_combine_region(n->window, solid);
   if (shape) cairo_region_destroy(shape);
   if (solid) cairo_region_destroy(solid);
 }

@@ -19,14 +19,25 @@ struct NativeWindow {
   bool systemLoop = false;
   int lastX = 0;
   int lastY = 0;
-  std::vector<uint32_t> keyed;  // the pixels of a colour-keyed window as drawn
+  // The pixels that are not clear, kept per pixel size, mode and key and brought up to date over each
+  // presented rectangle; and the shapes last handed to the desktop, which is not asked again for the same.
+  cairo_region_t* solidPixels = nullptr;
+  int solidWidth = 0;
+  int solidHeight = 0;
+  core::LayeredMode solidMode = core::LayeredMode::Opaque;
+  COLORREF solidKey = 0;
+  cairo_region_t* shownShape = nullptr;
+  cairo_region_t* shownInput = nullptr;
 };
 
 NativeWindow* NativeOf(core::Window& w);
 
 // Map and unmap, place, stack and decorate the native window as the record says.
 void SyncNative(core::Window& w);
-// Window shape from the region, input shape from the pixels that are not clear.
-void SyncShape(core::Window& w);
+// How much of the pixels changed since the shape was last made.
+enum class PixelChange { All, Unchanged, Rect };
+// Window shape from the region, input shape from the pixels that are not clear; with Rect only the pixels in
+// dirty are looked at again.
+void SyncShape(core::Window& w, PixelChange change = PixelChange::All, const RECT* dirty = nullptr);
 
 }  // namespace glider::gtk

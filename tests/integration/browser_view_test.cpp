@@ -1,7 +1,10 @@
 // The browser view on the headless engine: what it reports, records and refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lib/BuildSwitches.h"
+#include "platform/core/window/window_manager.h"
 #include "platform/exdisp.h"
 #include "tests/support/browser_harness.h"
 
@@ -33,6 +36,26 @@ TEST(BrowserViewStart, BlankStartAndFirstNavigationReportInOrder) {
   EXPECT_EQ(h.Codes(), (V{WN_BEFORE_NAVIGATE, WN_NAVIGATE_COMPLETE, WN_DOCUMENT_COMPLETE}));
   EXPECT_EQ(h.view.GetLastUrl(), kStart);
   EXPECT_FALSE(h.Page().Scrollbars());
+}
+
+TEST(BrowserViewStart, TheEngineDrawsTheViewSoItsWindowKeepsOnePixelAtAnySize) {
+  BrowserHarness h;
+  auto& windows = glider::core::WindowManager::Get();
+  auto children = windows.ChildrenOf(h.parent);
+  ASSERT_EQ(children.size(), 1u);
+  HWND view = children.front()->handle;
+  for (SIZE size : {SIZE{800, 600}, SIZE{1084, 685}, SIZE{0, 0}, SIZE{300, 200}}) {
+    SetWindowPos(view, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // painting it still works
+    glider::core::Window* w = windows.Find(view);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Width(), size.cx);
+    EXPECT_EQ(w->pixels.width, std::min<LONG>(size.cx, 1));
+    EXPECT_LE(w->pixels.pixels.capacity(), 1u);
+  }
+  glider::core::Window* parent = windows.Find(h.parent);
+  EXPECT_EQ(parent->pixels.width, parent->Width());  // its own window keeps its pixels
+  EXPECT_GT(parent->pixels.width, 1);
 }
 
 TEST_F(BrowserView, ExeAnywhereInTheAddressIsBlockedInCapitalsNot) {

@@ -59,15 +59,40 @@ TEST(DetectNetbar, AKeyOrProcessGivesTheCodeOfItsRow) {
   }
 }
 
-TEST(DetectNetbar, TriesEveryRowInTableOrderWithAFreshSnapshotEach) {
+TEST(DetectNetbar, TriesEveryRowInTableOrderOverOneProcessSnapshot) {
   FakeNetbarProbe probe;
   EXPECT_EQ(DetectNetbar(probe), -1);
-  EXPECT_EQ(probe.snapshots, 11);
+  EXPECT_EQ(probe.snapshots, 1);
   ASSERT_EQ(probe.keysTried.size(), 19u);
   EXPECT_EQ(probe.keysTried[0], L"SOFTWARE\\Hintsoft\\PubwinClient");
   EXPECT_EQ(probe.keysTried[13], L"SOFTWARE\\Grabsun\\Netsense");
   EXPECT_EQ(probe.keysTried[14], L"SOFTWARE\\MpSoft\\scon");
   EXPECT_EQ(probe.keysTried[18], L"\\SOFTWARE\\www.hintsoft.com.cn");
+}
+
+TEST(DetectNetbar, WalksTheProcessesAtMostOncePerCall) {
+  struct Case {
+    std::vector<std::wstring> keys;
+    std::vector<std::wstring> processes;
+    bool snapshotFails;
+    int32_t expected;
+    int snapshots;
+  } cases[] = {
+      {{L"SOFTWARE\\Richtech"}, {L"QQmenu.exe"}, false, 0x0C, 0},  // a key row wins before any walk
+      {{}, {L"娱乐中心.exe"}, false, 0x11, 1},
+      {{}, {L"DeepinStatus.exe"}, false, 0x23, 1},  // the last process row, still one walk
+      {{L"SOFTWARE\\MpSoft\\VOD"}, {L"init"}, false, 0x1E, 1},
+      {{L"\\QvodNetBar\\install"}, {L"TLnbLdr.exe"}, true, 0x20, 1},  // a failed snapshot matches nothing
+      {{}, {L"wbc.exe"}, true, -1, 1},
+  };
+  for (const Case& c : cases) {
+    FakeNetbarProbe probe;
+    probe.keys.insert(c.keys.begin(), c.keys.end());
+    probe.processes = c.processes;
+    probe.snapshotFails = c.snapshotFails;
+    EXPECT_EQ(DetectNetbar(probe), c.expected) << "case " << (&c - cases);
+    EXPECT_EQ(probe.snapshots, c.snapshots) << "case " << (&c - cases);
+  }
 }
 
 TEST(IsProcessRunning, MatchesTheExactNameOnly) {

@@ -126,7 +126,11 @@ BrowserHost::BrowserHost(HWND hwnd) : hwnd_(hwnd) {
   link->host = this;
   Hosts()[hwnd] = this;
   control_ = NewBrowserObject(link, kTopFrame);
-  if (Window* w = WindowManager::Get().Find(hwnd)) engine_ = GetDriver().CreateWebEngine(*w, *this);
+  if (Window* w = WindowManager::Get().Find(hwnd)) {
+    engine_ = GetDriver().CreateWebEngine(*w, *this);
+    w->pixels.drawnElsewhere = true;
+    w->pixels.Resize(w->Width(), w->Height());
+  }
 }
 
 BrowserHost::~BrowserHost() {

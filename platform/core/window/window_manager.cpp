@@ -10,10 +10,15 @@ namespace glider::core {
 void PixelBuffer::Resize(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
+  if (drawnElsewhere) {
+    w = std::min(w, 1);
+    h = std::min(h, 1);
+  }
   if (w == width && h == height) return;
   width = w;
   height = h;
-  pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  // A fresh vector: assigning fewer pixels would keep the larger allocation.
+  std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), 0).swap(pixels);
 }
 
 namespace {
