@@ -41,6 +41,8 @@ class CGlobalModule : public CMessageFilter {
   void SubmitVersionFileTask();
   void SubmitUpgradeProgramTask();
   void SubmitReportTask(const std::wstring& url, int taskId, const std::wstring& fileName);
+  // Both run on the download worker that finished the task, not on the user-interface
+  // thread: they reach windows only through posted messages and cross-thread calls.
   void OnTaskFinished(int result, int taskId, DownloadTask* task);
   static void OnDownloadNotify(uintptr_t userData, uint32_t taskId, int32_t code, int32_t result,
                                uintptr_t extra);
