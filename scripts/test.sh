@@ -15,7 +15,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if command -v clang++ >/dev/null; then
   CLANG_BUILD=${CLANG_BUILD:-build-clang}
   cmake -S . -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIDER_SANITIZE=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGLIDER_BUILD_BENCH=OFF
   ninja -C "$CLANG_BUILD"
   (cd "$CLANG_BUILD" && ctest --output-on-failure --timeout 600 -j2 -L "unit|fuzz")
 fi
