@@ -56,9 +56,17 @@ class SkinOnTheDesktop(DesktopTestCase):
 
         x, y, w, h = CLOSE_BUTTON
         before = crop(shot, origin[0] + x, origin[1] + y, w, h)
-        run(["xdotool", "mousemove", str(origin[0] + x + w // 2), str(origin[1] + y + h // 2)])
-        hovered = wait_for(lambda: differing_pixels(
-            before, crop(screenshot("login-skin-hover"), origin[0] + x, origin[1] + y, w, h)) > 0, timeout=5)
+        # Onto the button from beside it, moving on until it lights up: a move the window
+        # takes while still busy with its first paint may find the button not yet placed.
+        moves = iter(range(10000))
+
+        def hover():
+            step = next(moves) % 2
+            run(["xdotool", "mousemove", str(origin[0] + x + w // 2 + step), str(origin[1] + y + h // 2)])
+            return differing_pixels(
+                before, crop(screenshot("login-skin-hover"), origin[0] + x, origin[1] + y, w, h)) > 0
+
+        hovered = wait_for(hover, timeout=20, interval=0.3)
         self.assertTrue(hovered, "the close button kept its picture under the pointer")
 
         sx, sy = origin[0] + SHADOW_PIXEL[0], origin[1] + SHADOW_PIXEL[1]

@@ -8,7 +8,7 @@ import re
 import sys
 import unittest
 
-from desktop import ROOT, DesktopTestCase, client_windows, run, screenshot, wait_for, window_info
+from desktop import ARTIFACTS, ROOT, DesktopTestCase, client_windows, run, screenshot, wait_for, window_info
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
@@ -112,13 +112,6 @@ class SocialLoginWindow(DesktopTestCase):
         left, top, right, bottom = work_area()
         self.assertEqual((info["x"], info["y"]), ((left + right - 800) // 2, (top + bottom - 600) // 2))
 
-        def painted():
-            path = screenshot("social-window")
-            page = pixel(path, info["x"] + VIEW[0] + 400, info["y"] + VIEW[1] + 300)
-            return path if near(page, PAGE_BACKGROUND) else None
-
-        shot = wait_for(painted, timeout=20, interval=0.5)
-        self.assertTrue(shot, "the social page was not drawn in the window")
         x0, y0, w, h = info["x"], info["y"], 800, 600
         metal, deep = picture_pixel(224, 0, 100), picture_pixel(224, 1, 100)
         frame = {
@@ -127,8 +120,20 @@ class SocialLoginWindow(DesktopTestCase):
             "bottom border": ((x0 + 400, y0 + h - 1), picture_pixel(225, 100, 1)),
             "bottom border inside": ((x0 + 400, y0 + h - 2), picture_pixel(225, 100, 0)),
         }
-        for name, ((px, py), want) in frame.items():
-            self.assertTrue(near(pixel(shot, px, py), want), (name, pixel(shot, px, py), want))
+
+        def wrong_frame(path):
+            return [(name, pixel(path, px, py), want) for name, ((px, py), want) in frame.items()
+                    if not near(pixel(path, px, py), want)]
+
+        # The page and the frame reach the screen in their own time on a busy machine.
+        def painted():
+            path = screenshot("social-window")
+            page = pixel(path, info["x"] + VIEW[0] + 400, info["y"] + VIEW[1] + 300)
+            return path if near(page, PAGE_BACKGROUND) and not wrong_frame(path) else None
+
+        shot = wait_for(painted, timeout=20, interval=0.5)
+        last = os.path.join(ARTIFACTS, "social-window.png")
+        self.assertTrue(shot, ("the social page or the frame was not drawn", wrong_frame(last)))
         # The caption is the 18 x 18 picture stretched over 30 rows; the close button sits on it.
         caption = os.path.join(self.home, "caption.png")
         run(["convert", os.path.join(PICTURES, "223.png"), "-resize", "200x30!", caption])
