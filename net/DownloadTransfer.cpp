@@ -82,34 +82,39 @@ int ReadBody(DownloadTask& task, HINTERNET request, HANDLE file, DWORD length, b
 
 }  // namespace
 
+bool SplitDownloadAddress(const std::wstring& url, DownloadAddress& out) {
+  out.parts = URL_COMPONENTSW{};
+  out.parts.dwStructSize = sizeof(out.parts);
+  out.parts.lpszHostName = out.host;
+  out.parts.dwHostNameLength = 1024;
+  out.parts.lpszUserName = out.user;
+  out.parts.dwUserNameLength = 256;
+  out.parts.lpszPassword = out.password;
+  out.parts.dwPasswordLength = 256;
+  out.parts.lpszUrlPath = out.path;
+  out.parts.dwUrlPathLength = 1024;
+  return InternetCrackUrlW(url.c_str(), 0, 0, &out.parts) != FALSE;
+}
+
 int RunDownloadTransfer(DownloadTask& task, const volatile LONG* stopFlag, bool& pathSettled,
                         bool lengthOptional) {
-  wchar_t host[1024], user[256], password[256], path[1024];
-  URL_COMPONENTSW parts{};
-  parts.dwStructSize = sizeof(parts);
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = 1024;
-  parts.lpszUserName = user;
-  parts.dwUserNameLength = 256;
-  parts.lpszPassword = password;
-  parts.dwPasswordLength = 256;
-  parts.lpszUrlPath = path;
-  parts.dwUrlPathLength = 1024;
+  DownloadAddress address;
   // A URL that cannot be split (or whose parts do not fit) opens nothing.
-  if (!InternetCrackUrlW(task.url.c_str(), 0, 0, &parts)) return DownloadOpenFailed;
+  if (!SplitDownloadAddress(task.url, address)) return DownloadOpenFailed;
+  const URL_COMPONENTSW& parts = address.parts;
 
   AttemptHandles handles;
   handles.root = InternetOpenW(L"HTTPDownloader", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
   if (handles.root == nullptr) return DownloadOpenFailed;
   if (ReadStopFlag(stopFlag)) return DownloadCancelled;
   handles.connection =
-      InternetConnectW(handles.root, host, parts.nPort, user, password, INTERNET_SERVICE_HTTP, 0, 0);
+      InternetConnectW(handles.root, address.host, parts.nPort, address.user, address.password, INTERNET_SERVICE_HTTP, 0, 0);
   if (handles.connection == nullptr) return DownloadOpenFailed;
   if (ReadStopFlag(stopFlag)) return DownloadCancelled;
   bool post = task.postData != nullptr;
   DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0;
   handles.request =
-      HttpOpenRequestW(handles.connection, post ? L"POST" : L"GET", path, nullptr, nullptr, nullptr, flags, 0);
+      HttpOpenRequestW(handles.connection, post ? L"POST" : L"GET", address.path, nullptr, nullptr, nullptr, flags, 0);
   if (handles.request == nullptr) return DownloadRequestFailed;
   if (post && !HttpAddRequestHeadersW(
                   handles.request, L"Content-Type: application/x-www-form-urlencoded; charset=UTF-8;\r\n",

@@ -6,6 +6,7 @@
 #include "net/DownloadTask.h"
 #include "net/ThreadHolder.h"
 #include "platform/synchapi.h"
+#include "platform/wininet.h"
 
 class HTTPDownloader;
 
@@ -57,5 +58,17 @@ void ProcessDownloadTask(DownloadTask* task, const volatile LONG* stopFlag, HAND
 // One attempt. `pathSettled` keeps the file path settled by the first attempt.
 // With `lengthOptional` a body without Content-Length is read to its end
 // (the shared-library build's report downloads).
+// A download address split into the parts a request is opened with.
+struct DownloadAddress {
+  wchar_t host[1024];
+  wchar_t user[256];
+  wchar_t password[256];
+  wchar_t path[1024];
+  URL_COMPONENTSW parts;
+};
+
+// Splits url into `out`; false for an address that cannot be split or whose parts do not fit.
+bool SplitDownloadAddress(const std::wstring& url, DownloadAddress& out);
+
 int RunDownloadTransfer(DownloadTask& task, const volatile LONG* stopFlag, bool& pathSettled,
                         bool lengthOptional);
