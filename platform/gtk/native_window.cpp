@@ -188,6 +188,31 @@ cairo_region_t* RegionOfMask(HRGN hrgn) {
                       [&](int x, int y) { return mask[static_cast<size_t>(y) * width + x] != 0; });
 }
 
+// Paints a picture at (x, y) over the clip. Cairo uploads a picture once for each rectangle of the clip,
+// and a shaped window's clip has one for each run of its rows: the picture goes to the X server once
+// and is copied from there.
+void PaintOnce(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
+  cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr);
+  const bool many = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles > 1;
+  cairo_rectangle_list_destroy(rects);
+  if (!many) {
+    cairo_set_source_surface(cr, picture, x, y);
+    cairo_paint(cr);
+    return;
+  }
+  cairo_surface_t* staged = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA,
+                                                         cairo_image_surface_get_width(picture),
+                                                         cairo_image_surface_get_height(picture));
+  cairo_t* stage = cairo_create(staged);
+  cairo_set_operator(stage, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(stage, picture, 0, 0);
+  cairo_paint(stage);
+  cairo_destroy(stage);
+  cairo_set_source_surface(cr, staged, x, y);
+  cairo_paint(cr);
+  cairo_surface_destroy(staged);
+}
+
 // Only the rectangle being drawn: a keyed window's key pixels become transparent in a copy of that much.
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
@@ -232,8 +257,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     for (int x = left; x < right; ++x) row[x - left] = clear(in[x]) ? 0 : (in[x] | 0xFF000000u);
   }
   cairo_surface_mark_dirty(surface);
-  cairo_set_source_surface(cr, surface, left, top);
-  cairo_paint(cr);
+  PaintOnce(cr, surface, left, top);
   cairo_surface_destroy(surface);
   return FALSE;
 }
