@@ -128,18 +128,12 @@ struct HttpTransfer::Exchange {
     }
     g_clear_error(&error);
   }
-  static void OnRead(GObject* source, GAsyncResult* result, gpointer data) {
+  static gboolean OnReadable(GObject*, gpointer data) {
     auto* self = static_cast<Exchange*>(data);
-    --self->pending;
-    self->reading = false;
-    GError* error = nullptr;
-    gssize length = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
-    DWORD failure = 0;
-    // A body cut short ends like a complete one, as in WinINet.
-    if (error != nullptr && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT))
-      failure = ErrorFromSoup(error, true);
-    if (self->owner != nullptr) self->owner->OnBody(error != nullptr ? 0 : length, failure);
-    g_clear_error(&error);
+    g_source_unref(self->readable);
+    self->readable = nullptr;
+    if (self->owner != nullptr) self->owner->ReadMore();
+    return G_SOURCE_REMOVE;
   }
 
   HttpTransfer* owner;  // null once the transfer lets go
@@ -155,7 +149,7 @@ struct HttpTransfer::Exchange {
   SoupMessage* message = nullptr;
   GInputStream* body = nullptr;
   int pending = 0;  // asynchronous calls whose callbacks have not run
-  bool reading = false;
+  GSource* readable = nullptr;  // while the body waits for the server
   bool connected = false;    // a connection to the server or proxy exists
   bool established = false;  // and is ready for the request (TLS included)
   std::chrono::steady_clock::time_point connectStart;
@@ -198,6 +192,11 @@ void HttpTransfer::Release() {
     x.owner = nullptr;
     g_cancellable_cancel(x.cancellable);
     while (x.pending > 0) g_main_context_iteration(x.context, TRUE);
+    if (x.readable != nullptr) {
+      g_source_destroy(x.readable);
+      g_source_unref(x.readable);
+      x.readable = nullptr;
+    }
     if (x.session != nullptr) soup_session_abort(x.session);
     x.Drop(x.body);
     g_clear_object(&x.message);
@@ -294,32 +293,45 @@ void HttpTransfer::OnResponse(void* raw, DWORD error) {
   ReadMore();
 }
 
+// Reads what the connection holds, up to the buffer's bound, without waiting; then waits
+// for more in the context unless the buffer is full.
 void HttpTransfer::ReadMore() {
   Exchange& x = *exchange_;
-  if (done_ || x.reading || x.body == nullptr) return;
-  if (buffered_.size() - readAt_ >= kBufferLimit) {
-    paused_ = true;
-    return;
+  if (x.body == nullptr || x.readable != nullptr) return;
+  auto* stream = G_POLLABLE_INPUT_STREAM(x.body);
+  while (!done_) {
+    if (buffered_.size() - readAt_ >= kBufferLimit) {
+      paused_ = true;
+      return;
+    }
+    GError* error = nullptr;
+    gssize length =
+        g_pollable_input_stream_read_nonblocking(stream, x.chunk.data(), x.chunk.size(), x.cancellable, &error);
+    if (length < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+      g_error_free(error);
+      x.readable = g_pollable_input_stream_create_source(stream, x.cancellable);
+      g_source_set_callback(x.readable, G_SOURCE_FUNC(&Exchange::OnReadable), &x, nullptr);
+      g_source_attach(x.readable, x.context);
+      return;
+    }
+    if (error != nullptr) {
+      // A body cut short ends like a complete one, as in WinINet.
+      Finish(g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT) ? 0 : ErrorFromSoup(error, true));
+      g_error_free(error);
+      return;
+    }
+    if (length == 0) {
+      Finish(0);
+      return;
+    }
+    if (readAt_ > 0) {
+      buffered_.erase(0, readAt_);
+      readAt_ = 0;
+    }
+    buffered_.append(x.chunk.data(), static_cast<size_t>(length));
+    peakBuffered_ = std::max(peakBuffered_, buffered_.size());
+    NoteData(static_cast<size_t>(length));
   }
-  x.reading = true;
-  ++x.pending;
-  g_input_stream_read_async(x.body, x.chunk.data(), x.chunk.size(), G_PRIORITY_DEFAULT, x.cancellable,
-                            &Exchange::OnRead, &x);
-}
-
-void HttpTransfer::OnBody(long length, DWORD error) {
-  if (error != 0 || length <= 0) {
-    Finish(error);
-    return;
-  }
-  if (readAt_ > 0) {
-    buffered_.erase(0, readAt_);
-    readAt_ = 0;
-  }
-  buffered_.append(exchange_->chunk.data(), static_cast<size_t>(length));
-  peakBuffered_ = std::max(peakBuffered_, buffered_.size());
-  NoteData(static_cast<size_t>(length));
-  ReadMore();
 }
 
 void HttpTransfer::NoteData(size_t length) {

@@ -71,7 +71,6 @@ class HttpTransfer {
   // Sends the current request of the exchange; false with the last error set if it cannot.
   bool Start();
   void OnResponse(void* stream, DWORD error);
-  void OnBody(long length, DWORD error);
   void ReadMore();
   void NoteData(size_t length);
   void Finish(DWORD error);
