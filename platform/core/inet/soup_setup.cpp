@@ -124,7 +124,8 @@ DWORD ErrorFromSoup(const GError* error, bool connected) {
   if (error->domain == G_RESOLVER_ERROR) return ERROR_INTERNET_NAME_NOT_RESOLVED;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return ERROR_INTERNET_TIMEOUT;
   if (g_error_matches(error, SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_PARSING) ||
-      g_error_matches(error, SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_ENCODING))
+      g_error_matches(error, SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_ENCODING) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT))  // headers cut off or too big
     return ERROR_HTTP_INVALID_SERVER_RESPONSE;
   if (!connected && error->domain == G_IO_ERROR && error->code != G_IO_ERROR_CANCELLED)
     return ERROR_INTERNET_CANNOT_CONNECT;
