@@ -109,30 +109,57 @@ cairo_region_t* SolidPixelsIn(const core::Window& w, RECT r) {
   });
 }
 
-// Brings the kept solid pixels up to date; a new size, mode or key starts over.
-void UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange change, const RECT* dirty) {
+// Records which pixels of r are clear; true when any differs from what was recorded.
+bool RecordClearPixels(NativeWindow* n, const core::Window& w, RECT r) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, w.pixels.width);
+  r.bottom = std::min<LONG>(r.bottom, w.pixels.height);
+  const ClearTest clear(w);
+  const size_t width = static_cast<size_t>(w.pixels.width);
+  bool changed = false;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    for (LONG x = r.left; x < r.right; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + static_cast<size_t>(x);
+      const bool c = clear(w.pixels.pixels[i]);
+      if (n->clearPixels[i] != c) {
+        n->clearPixels[i] = c;
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// Brings the kept solid pixels up to date; a new size, mode or key starts over. False when they stayed
+// as they were.
+bool UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange change, const RECT* dirty) {
   const bool same = n->solidPixels && n->solidWidth == w.pixels.width && n->solidHeight == w.pixels.height &&
                     n->solidMode == w.layered && n->solidKey == w.colorKey;
-  if (same && change == PixelChange::Unchanged) return;
+  if (same && change == PixelChange::Unchanged) return false;
   if (same && change == PixelChange::Rect && dirty) {
+    if (!RecordClearPixels(n, w, *dirty)) return false;
     cairo_rectangle_int_t r{dirty->left, dirty->top, dirty->right - dirty->left, dirty->bottom - dirty->top};
     cairo_region_subtract_rectangle(n->solidPixels, &r);
     cairo_region_t* fresh = SolidPixelsIn(w, *dirty);
     cairo_region_union(n->solidPixels, fresh);
     cairo_region_destroy(fresh);
-    return;
+    return true;
   }
   if (n->solidPixels) cairo_region_destroy(n->solidPixels);
-  n->solidPixels = SolidPixelsIn(w, RECT{0, 0, w.pixels.width, w.pixels.height});
+  const RECT all{0, 0, w.pixels.width, w.pixels.height};
+  n->solidPixels = SolidPixelsIn(w, all);
+  n->clearPixels.assign(static_cast<size_t>(w.pixels.width) * static_cast<size_t>(w.pixels.height), false);
+  RecordClearPixels(n, w, all);
   n->solidWidth = w.pixels.width;
   n->solidHeight = w.pixels.height;
   n->solidMode = w.layered;
   n->solidKey = w.colorKey;
+  return true;
 }
 
 // The pixels that are not clear, and the embedded views in view (they draw over ours).
-cairo_region_t* SolidRegion(NativeWindow* n, core::Window& w, PixelChange change, const RECT* dirty) {
-  UpdateSolidPixels(n, w, change, dirty);
+cairo_region_t* SolidRegion(NativeWindow* n, core::Window& w) {
   cairo_region_t* solid = cairo_region_copy(n->solidPixels);
   for (core::Window* child : core::WindowManager::Get().ChildrenOf(w.handle)) {
     if (!child->visible) continue;
@@ -171,8 +198,9 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   if (w->layered != core::LayeredMode::ColorKey) {
     cairo_format_t format =
         w->layered == core::LayeredMode::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(w->pixels.pixels.data()), format, width, w->pixels.height, width * 4);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.pixels.data()), format,
+                                            width, w->pixels.height, width * 4);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(surface);
@@ -181,7 +209,8 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   GdkRectangle clip{0, 0, width, w->pixels.height};
   if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
   const int left = std::max(clip.x, 0), top = std::max(clip.y, 0);
-  const int right = std::min(clip.x + clip.width, width), bottom = std::min(clip.y + clip.height, w->pixels.height);
+  const int right = std::min(clip.x + clip.width, width),
+            bottom = std::min(clip.y + clip.height, w->pixels.height);
   if (right <= left || bottom <= top) return FALSE;
   const ClearTest clear(*w);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
@@ -409,7 +438,9 @@ void SyncShape(core::Window& w, PixelChange change, const RECT* dirty) {
   // The window shape is the region; without a compositor, clear pixels are cut out of
   // it too, so a shadow or a keyed frame is still drawn without a black surround.
   const bool layered = w.layered != core::LayeredMode::Opaque;
-  cairo_region_t* solid = layered ? SolidRegion(n, w, change, dirty) : nullptr;
+  // A repaint that left every pixel as clear or solid as it was changes no shape.
+  if (layered && !UpdateSolidPixels(n, w, change, dirty) && change == PixelChange::Rect) return;
+  cairo_region_t* solid = layered ? SolidRegion(n, w) : nullptr;
   cairo_region_t* shape = w.region ? RegionOfMask(w.region) : nullptr;
   if (solid && !gdk_screen_is_composited(gtk_widget_get_screen(n->window))) {
     if (shape)

@@ -26,6 +26,9 @@ struct NativeWindow {
   int solidHeight = 0;
   core::LayeredMode solidMode = core::LayeredMode::Opaque;
   COLORREF solidKey = 0;
+  // Which pixels were clear, one bit each: a repaint that keeps them all (a button lighting up) leaves the
+  // shapes alone without touching the region.
+  std::vector<bool> clearPixels;
   cairo_region_t* shownShape = nullptr;
   cairo_region_t* shownInput = nullptr;
 };

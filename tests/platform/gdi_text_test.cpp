@@ -2,7 +2,12 @@
 // text lands where the format flags say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "platform/core/gdi/font_info.h"
+#include "platform/core/gdi/surface_dc.h"
 #include "tests/support/platform/gdi_canvas.h"
 
 namespace {
@@ -85,6 +90,54 @@ TEST(DrawTextW, CentresOneLineAndClipsToTheRectangle) {
     EXPECT_LE(clipped.right, 110);
     SelectObject(canvas.dc(), old);
     DeleteObject(font);
+  }
+}
+
+TEST(DrawTextW, MeasuresEachFontAsItsOwnWhateverWasMeasuredBefore) {
+  Canvas canvas(1, 1);
+  std::map<int, SIZE> first;
+  for (int height : {-14, -20, -14, -26, -20, -14, -26}) {
+    HFONT font = Font(height, L"Tahoma");
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(canvas.dc(), L"Server 12", -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+    auto [it, fresh] = first.try_emplace(height, SIZE{rect.right, rect.bottom});
+    EXPECT_EQ(rect.right, it->second.cx) << height;
+    EXPECT_EQ(rect.bottom, it->second.cy) << height;
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+  }
+  EXPECT_LT(first[-14].cx, first[-20].cx);
+  EXPECT_LT(first[-20].cx, first[-26].cx);
+}
+
+TEST(DrawTextW, DrawsOnlyWhereTheClipLets) {
+  const struct {
+    RECT clip;
+    bool ink;
+  } cases[] = {
+      {{0, 0, 200, 60}, true}, {{95, 0, 105, 60}, true}, {{0, 0, 40, 60}, false}, {{160, 0, 200, 60}, false}};
+  constexpr int kWidth = 200, kHeight = 60;
+  for (const auto& c : cases) {
+    std::vector<uint32_t> pixels(kWidth * kHeight, 0xFF000000);
+    HDC dc = glider::core::CreateSurfaceDC(pixels.data(), kWidth, kHeight, kWidth * 4, &c.clip);
+    HFONT font = Font(-16, L"宋体");
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    RECT rect{50, 10, 150, 50};
+    DrawTextW(dc, L"充值", -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    int left = kWidth, right = -1;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      if (pixels[i] != 0xFF000000) left = std::min(left, i % kWidth), right = std::max(right, i % kWidth + 1);
+    EXPECT_EQ(left < right, c.ink) << c.clip.left << ".." << c.clip.right;
+    if (c.ink) {
+      EXPECT_GE(left, c.clip.left);
+      EXPECT_LE(right, c.clip.right);
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    glider::core::ReleaseSurfaceDC(dc);
   }
 }
 

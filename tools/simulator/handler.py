@@ -130,7 +130,7 @@ class Handler(BaseHTTPRequestHandler):
     # Pages.
     def login_page(self, fault):
         session = read_session(self.headers.get("Cookie", ""))
-        self.answer(200, HTML, pages.login_page(self.params, session), fault)
+        self.answer(200, HTML, pages.login_page(self.params, session, self.server.state.autoplay), fault)
 
     def login(self, fault):
         form = self.params
@@ -154,7 +154,7 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(303, TEXT, "see other\n", fault, [("Set-Cookie", cookie), ("Location", "/")])
 
     def game_page(self, fault):
-        self.answer(200, HTML, pages.game_page(self.params), fault)
+        self.answer(200, HTML, pages.game_page(self.params, bool(self.server.state.autoplay)), fault)
 
     def notice_page(self, fault):
         self.answer(200, HTML, pages.notice_page(), fault)
@@ -225,6 +225,9 @@ class Handler(BaseHTTPRequestHandler):
         except ValueError:
             return default
 
+    def autoplay(self, fault):
+        self.answer(200, TEXT, "go\n" if self.server.state.start_round() else "wait\n", fault)
+
     def pattern_bytes(self, fault):
         send(self, 200, "application/octet-stream", Body.pattern(self._size(0)), fault)
 
@@ -269,5 +272,6 @@ ROUTES = {
     "/velk/": Handler.site_page,
     "/velk": Handler.site_page,
     "/_control": Handler.control,
+    "/_autoplay": Handler.autoplay,
     "/_bytes": Handler.pattern_bytes,
 }

@@ -59,8 +59,8 @@ def page(title, body, script=""):
     )
 
 
-def login_page(params, session):
-    account, server = session if session else ("", "S1")
+def login_page(params, session, autoplay=""):
+    account, server = session if session else (autoplay, "S1")
     options = "".join(
         '<option value="%s"%s>%s</option>' % (sid, " selected" if sid == server else "", _e(name))
         for sid, name in SERVERS
@@ -117,10 +117,20 @@ function WebSuperCall(code, text) {
   });
 }
 """
+    if autoplay:
+        # Playing by itself: logs in as soon as the simulator lets the next round start.
+        script += r"""
+function play() {
+  fetch("/_autoplay").then(function (r) { return r.text(); }).then(function (t) {
+    if (t.trim() == "go") $("login-form").requestSubmit(); else setTimeout(play, 300);
+  }, function () { setTimeout(play, 300); });
+}
+window.addEventListener("load", play);
+"""
     return page("荆棘岭 - 登录", body, script)
 
 
-def game_page(params):
+def game_page(params, autoplay=False):
     server = params.get("wd_server", "")
     body = """<h1>荆棘岭 Thornmere</h1>
 <p id="player">玩家 %s，服务器 %s</p>
@@ -146,9 +156,12 @@ window["7A0E52B9C61F03E8A4D7B250C9E1"] = function (a, b) {
 window.addEventListener("load", function () {
   var x = new XMLHttpRequest();
   x.open("GET", "/game/ready.php", true);
+  // Playing by itself, the game goes back to the login page once it has loaded.
+  x.onloadend = function () { if (AUTOPLAY) location.href = document.getElementById("return-login").href; };
   x.send();
 });
 """
+    script = "var AUTOPLAY = %s;\n" % ("true" if autoplay else "false") + script
     return page(GAME_TITLE + server, body, script)
 
 

@@ -51,6 +51,8 @@ def parse_args(argv):
     parser.add_argument("--currentversion", default="3.0.0.0")
     parser.add_argument("--upgraderange", default="")
     parser.add_argument("--signature", choices=SIGNATURE_MODES, default="good")
+    parser.add_argument("--autoplay", metavar="ACCOUNT", default="",
+                        help="the pages play by themselves: the login page logs ACCOUNT in, the game page returns")
     parser.add_argument("--fault", type=fault_option, action="append", default=[], metavar="PATH=KIND")
     return parser.parse_args(argv)
 
@@ -65,6 +67,7 @@ def main(argv):
         "upgraderange": args.upgraderange,
         "signature": args.signature,
         "faults": args.fault,
+        "autoplay": args.autoplay,
     }
     state = PlatformState(defaults, program, signer(args.sign_tool, args.sign_key, program_path))
     request_log = RequestLog(args.log)

@@ -27,6 +27,9 @@ class PlatformState:
         self._lock = threading.Lock()
         self._defaults = dict(defaults)
         self.program = program
+        self.autoplay = self._defaults.get("autoplay", "")  # the account the pages play with, or ""
+        self._autoplay_rounds = None  # how many rounds the pages may start; None: no end
+        self._rounds_started = 0
         self._sign = sign  # version -> base64 signature of the program announced as it, or None
         self._settings = {}
         self._faults = {}
@@ -79,13 +82,29 @@ class PlatformState:
             if unknown:
                 raise ControlError("cannot omit " + ", ".join(unknown))
             updates["omit"] = omit
+        rounds = None
+        if "autoplayrounds" in params:
+            try:
+                rounds = int(params["autoplayrounds"])
+            except ValueError:
+                raise ControlError("autoplayrounds must be a number") from None
         fault = None
         if "fault" in params:
             fault = self._parse_fault(params)
         with self._lock:
             self._settings.update(updates)
+            if rounds is not None:
+                self._autoplay_rounds = rounds
         if fault:
             self.set_fault(*fault)
+
+    def start_round(self):
+        """Whether the login page, playing by itself, may log in now (and counts the round)."""
+        with self._lock:
+            if not self.autoplay or (self._autoplay_rounds is not None and self._rounds_started >= self._autoplay_rounds):
+                return False
+            self._rounds_started += 1
+            return True
 
     @staticmethod
     def _parse_fault(params):

@@ -1,6 +1,7 @@
 // DrawTextW and text measuring: one line through Pango on cairo.
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <string>
 
 #include "platform/core/gdi/font_map.h"
@@ -55,6 +56,66 @@ SIZE Extent(PangoLayout* layout) {
   return SIZE{logical.width, logical.height};
 }
 
+// What decides a line's extent besides its text: the font, and the ellipsis width when one applies.
+struct ExtentKey {
+  PangoFontDescription* desc = nullptr;
+  bool underline = false, strikeOut = false;
+  int ellipsis = 0;  // 0 none, else the format's ellipsis bits
+  int width = -1;
+  std::wstring text;
+  bool Matches(const Font& font, int e, int w, const std::wstring& t) const {
+    return desc && font.desc && underline == (font.log.lfUnderline != 0) &&
+           strikeOut == (font.log.lfStrikeOut != 0) && ellipsis == e && width == w && text == t &&
+           pango_font_description_equal(desc, font.desc);
+  }
+};
+
+// Skins measure the same few labels on every repaint, and a Pango layout costs far more
+// than the lookup.
+class ExtentCache {
+ public:
+  ExtentCache() = default;
+  ExtentCache(const ExtentCache&) = delete;
+  ExtentCache& operator=(const ExtentCache&) = delete;
+  ~ExtentCache() {
+    for (Entry& e : entries_)
+      if (e.key.desc) pango_font_description_free(e.key.desc);
+  }
+  SIZE Get(const Font& font, const std::wstring& text, UINT format, int maxWidth) {
+    const int ellipsis = (format & kEllipsis) && maxWidth >= 0 ? static_cast<int>(format & kEllipsis) : 0;
+    const int width = ellipsis ? maxWidth : -1;
+    for (Entry& e : entries_)
+      if (e.key.Matches(font, ellipsis, width, text)) return e.size;
+    PangoLayout* layout = NewLayout(FontContext(), font, text, format, maxWidth);
+    const SIZE size = Extent(layout);
+    g_object_unref(layout);
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    if (e.key.desc) pango_font_description_free(e.key.desc);
+    e.key = ExtentKey{pango_font_description_copy(font.desc),
+                      font.log.lfUnderline != 0,
+                      font.log.lfStrikeOut != 0,
+                      ellipsis,
+                      width,
+                      text};
+    e.size = size;
+    return size;
+  }
+
+ private:
+  struct Entry {
+    ExtentKey key;
+    SIZE size{};
+  };
+  std::array<Entry, 32> entries_;
+  size_t next_ = 0;
+};
+
+SIZE LineExtent(const Font& font, const std::wstring& text, UINT format, int maxWidth) {
+  thread_local ExtentCache cache;
+  return cache.Get(font, text, format, maxWidth);
+}
+
 // A cairo context over a 32-bit bitmap, in its top-down coordinates.
 cairo_t* CairoFor(const Bitmap& b, cairo_surface_t** surface) {
   *surface = cairo_image_surface_create_for_data(b.data, CAIRO_FORMAT_ARGB32, b.width, b.height,
@@ -70,6 +131,10 @@ cairo_t* CairoFor(const Bitmap& b, cairo_surface_t** surface) {
 void Render(Dc& dc, const std::wstring& text, const RECT& rect, UINT format) {
   Bitmap& b = *dc.state.bitmap;
   if (b.bpp != 32) return;
+  // Text outside the clip changes no pixel: skip the layout and the cairo context.
+  RECT clip = DrawableArea(dc);
+  if (!(format & DT_NOCLIP) && !IntersectRects(&clip, clip, rect)) return;
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   cairo_surface_t* surface;
   cairo_t* cr = CairoFor(b, &surface);
   PangoContext* context = pango_font_map_create_context(FontMap());
@@ -88,8 +153,6 @@ void Render(Dc& dc, const std::wstring& text, const RECT& rect, UINT format) {
   else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
     y = rect.bottom - size.cy;
 
-  RECT clip = DrawableArea(dc);
-  if (!(format & DT_NOCLIP)) IntersectRects(&clip, clip, rect);
   cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
   cairo_clip(cr);
   if (dc.state.bkMode == OPAQUE) {
@@ -121,16 +184,12 @@ int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
   const std::wstring line = LineText(text, length, format);
   if (format & DT_CALCRECT) {
     // Measuring widens the rectangle to the whole line; ellipses only apply when drawing.
-    PangoLayout* layout = NewLayout(FontContext(), *dc->state.font, line, format, -1);
-    const SIZE size = Extent(layout);
-    g_object_unref(layout);
+    const SIZE size = LineExtent(*dc->state.font, line, format, -1);
     rect->right = rect->left + size.cx;
     rect->bottom = rect->top + size.cy;
     return size.cy;
   }
-  PangoLayout* layout = NewLayout(FontContext(), *dc->state.font, line, format, rect->right - rect->left);
-  const SIZE size = Extent(layout);
-  g_object_unref(layout);
+  const SIZE size = LineExtent(*dc->state.font, line, format, rect->right - rect->left);
   Render(*dc, line, *rect, format);
   if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
     return (rect->bottom - rect->top - size.cy) / 2 + size.cy;
@@ -141,9 +200,6 @@ int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, SIZE* size) {
   Dc* dc = LookupDc(hdc);
   if (dc == nullptr || text == nullptr || size == nullptr || length < 0) return FALSE;
-  PangoLayout* layout =
-      NewLayout(FontContext(), *dc->state.font, LineText(text, length, DT_NOPREFIX), DT_NOPREFIX, -1);
-  *size = Extent(layout);
-  g_object_unref(layout);
+  *size = LineExtent(*dc->state.font, LineText(text, length, DT_NOPREFIX), DT_NOPREFIX, -1);
   return TRUE;
 }
