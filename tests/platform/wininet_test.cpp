@@ -368,6 +368,13 @@ TEST(WinInet, SystemProxySettingApplies) {
       InternetConnectW(root, L"glider.invalid", 0, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
   HINTERNET request = HttpOpenRequestW(connection, L"GET", L"/v.ini", nullptr, nullptr, nullptr, 0, 0);
   EXPECT_TRUE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+  // A direct session ignores the setting.
+  LoopbackHttpServer server([](const HttpRequest&) { return HttpResponse{}; });
+  {
+    Exchange direct(server, L"/direct");
+    EXPECT_TRUE(HttpSendRequestW(direct.request, nullptr, 0, nullptr, 0));
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
   if (previous != nullptr) {
     setenv("http_proxy", saved.c_str(), 1);
   } else {

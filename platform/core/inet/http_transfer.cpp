@@ -227,7 +227,7 @@ bool HttpTransfer::Send(const TransferSettings& settings) {
   ContextScope scope(x.context);
   GProxyResolver* resolver = NewProxyResolver(settings);
   x.session = soup_session_new_with_options("proxy-resolver", resolver, "timeout", 0u, "idle-timeout", 0u, nullptr);
-  g_object_unref(resolver);
+  if (resolver != nullptr) g_object_unref(resolver);
   // The body comes as the server sends it, never decoded.
   soup_session_remove_feature_by_type(x.session, SOUP_TYPE_CONTENT_DECODER);
   connectTimeoutMs_ = settings.connectTimeoutMs;

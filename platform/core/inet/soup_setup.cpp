@@ -59,14 +59,15 @@ GProxyResolver* NewSimpleResolver(const std::string& fallback, const std::string
 
 GProxyResolver* NewProxyResolver(const TransferSettings& settings) {
   if (settings.accessType == INTERNET_OPEN_TYPE_PROXY) return NewSimpleResolver(settings.proxy, settings.proxyBypass);
-  if (settings.accessType != INTERNET_OPEN_TYPE_PRECONFIG) return NewSimpleResolver("", "");
+  if (settings.accessType != INTERNET_OPEN_TYPE_PRECONFIG) return nullptr;
   // The system's setting is the environment's, read as curl reads it: http_proxy only in
   // lower case (a CGI server sets HTTP_PROXY from a request header).
   std::string bypass = Environment({"no_proxy", "NO_PROXY"});
-  if (Trim(bypass) == "*") return NewSimpleResolver("", "");
-  GProxyResolver* resolver = NewSimpleResolver(Environment({"all_proxy", "ALL_PROXY"}), bypass);
+  std::string fallback = Environment({"all_proxy", "ALL_PROXY"});
   std::string http = ProxyUri(Environment({"http_proxy"}));
   std::string https = ProxyUri(Environment({"https_proxy", "HTTPS_PROXY"}));
+  if (Trim(bypass) == "*" || (fallback.empty() && http.empty() && https.empty())) return nullptr;
+  GProxyResolver* resolver = NewSimpleResolver(fallback, bypass);
   if (!http.empty()) g_simple_proxy_resolver_set_uri_proxy(G_SIMPLE_PROXY_RESOLVER(resolver), "http", http.c_str());
   if (!https.empty()) g_simple_proxy_resolver_set_uri_proxy(G_SIMPLE_PROXY_RESOLVER(resolver), "https", https.c_str());
   return resolver;

@@ -14,7 +14,8 @@ namespace glider::core {
 constexpr GUriFlags kTransferUriFlags = static_cast<GUriFlags>(
     SOUP_HTTP_URI_FLAGS | G_URI_FLAGS_PARSE_RELAXED);
 
-// The proxies for `settings`: none, the given one, or the ones the environment names.
+// The proxies for `settings`: the given one or the ones the environment names; null for
+// none, which also keeps GIO from loading the desktop's proxy modules.
 GProxyResolver* NewProxyResolver(const TransferSettings& settings);
 
 // A request for `uri` with the settings' headers, credentials (to `origin` alone) and
