@@ -275,6 +275,23 @@ TEST(WinInet, RedirectsRepeatOrTurnToGetByStatus) {
   const std::pair<const wchar_t*, const char*> cases[] = {
       {L"/301", "GET"}, {L"/302", "GET"}, {L"/303", "GET"}, {L"/307", "POST"}, {L"/308", "POST"},
   };
+  // The body of a redirect is not waited for: here it never ends.
+  {
+    LoopbackHttpServer stalling([](const HttpRequest& r) {
+      HttpResponse response;
+      if (r.target == "/from") {
+        response.status = 302;
+        response.headers.push_back("Location: /to");
+        response.body = std::string(1000, 'x');
+        response.sendBytes = 10;
+        response.stall = true;
+      }
+      return response;
+    });
+    Exchange e(stalling, L"/from");
+    EXPECT_TRUE(HttpSendRequestW(e.request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(stalling.Requests().size(), 2u);
+  }
   for (const auto& [path, method] : cases) {
     Exchange e(server, path, L"POST");
     char data[] = "k=v";

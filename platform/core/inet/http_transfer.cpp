@@ -76,7 +76,7 @@ struct HttpTransfer::Exchange {
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
-  // Ends a response's stream at once: a close would read the rest of its body.
+  // Ends a response's stream without waiting for the rest of its body.
   void Drop(GInputStream*& stream) {
     if (stream == nullptr) return;
     GCancellable* now = g_cancellable_new();
