@@ -96,6 +96,7 @@ class GtkDriver : public core::Driver {
   void WindowShapeChanged(core::Window& w) override { SyncShape(w); }
   void Present(core::Window& w, const RECT& r) override {
     if (w.layered == core::LayeredMode::ColorKey) SyncShape(w, PixelChange::Rect, &r);
+    if (w.layered == core::LayeredMode::PerPixelAlpha) KeepLayeredContent(w);
     if (NativeWindow* n = NativeOf(w); n && n->mapped)
       gtk_widget_queue_draw_area(n->fixed, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }

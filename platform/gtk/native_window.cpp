@@ -134,6 +134,8 @@ bool RecordClearPixels(NativeWindow* n, const core::Window& w, RECT r) {
 // Brings the kept solid pixels up to date; a new size, mode or key starts over. False when they stayed
 // as they were.
 bool UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange change, const RECT* dirty) {
+  // Content handed over to the X server keeps the shape it was given.
+  if (n->solidPixels && w.pixels.drawnElsewhere && n->content) return false;
   const bool same = n->solidPixels && n->solidWidth == w.pixels.width && n->solidHeight == w.pixels.height &&
                     n->solidMode == w.layered && n->solidKey == w.colorKey;
   if (same && change == PixelChange::Unchanged) return false;
@@ -190,7 +192,15 @@ cairo_region_t* RegionOfMask(HRGN hrgn) {
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   core::Window* w = RecordOf(n);
-  if (!w || w->pixels.width <= 0 || w->pixels.height <= 0) return FALSE;
+  if (!w) return FALSE;
+  if (w->layered == core::LayeredMode::PerPixelAlpha && n->content && n->contentWidth == w->Width() &&
+      n->contentHeight == w->Height()) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, n->content, 0, 0);
+    cairo_paint(cr);
+    return FALSE;
+  }
+  if (w->pixels.width <= 0 || w->pixels.height <= 0) return FALSE;
   // Layered windows keep their per-pixel alpha, keyed ones lose their key pixels; the
   // others are opaque.
   const int width = w->pixels.width;
@@ -384,7 +394,55 @@ void DestroyNative(core::Window& w) {
   gtk_widget_destroy(n->window);
   for (cairo_region_t* region : {n->solidPixels, n->shownShape, n->shownInput})
     if (region) cairo_region_destroy(region);
+  if (n->content) cairo_surface_destroy(n->content);
+  if (n->releaseTimer) g_source_remove(n->releaseTimer);
   delete n;
+}
+
+namespace {
+
+constexpr guint kStillContentMs = 1000;
+
+gboolean ReleaseStillContent(gpointer data) {
+  core::WindowManager& m = core::WindowManager::Get();
+  std::lock_guard<std::recursive_mutex> lock(m.mutex);
+  core::Window* w = m.Find(static_cast<HWND>(data));
+  NativeWindow* n = w ? NativeOf(*w) : nullptr;
+  if (!n) return G_SOURCE_REMOVE;
+  n->releaseTimer = 0;
+  if (w->layered == core::LayeredMode::PerPixelAlpha && n->content && !w->pixels.drawnElsewhere &&
+      n->contentWidth == w->pixels.width && n->contentHeight == w->pixels.height) {
+    w->pixels.drawnElsewhere = true;
+    w->pixels.Resize(w->pixels.width, w->pixels.height);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void KeepLayeredContent(core::Window& w) {
+  NativeWindow* n = NativeOf(w);
+  GdkWindow* gdk = n ? gtk_widget_get_window(n->window) : nullptr;
+  // Painting a window whose content the server holds shows nowhere, as for a layered window on Windows.
+  if (!gdk || w.pixels.drawnElsewhere || w.pixels.width <= 0 || w.pixels.height <= 0) return;
+  if (!n->content || n->contentWidth != w.pixels.width || n->contentHeight != w.pixels.height) {
+    if (n->content) cairo_surface_destroy(n->content);
+    n->content =
+        gdk_window_create_similar_surface(gdk, CAIRO_CONTENT_COLOR_ALPHA, w.pixels.width, w.pixels.height);
+    n->contentWidth = w.pixels.width;
+    n->contentHeight = w.pixels.height;
+  }
+  cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(w.pixels.pixels.data()), CAIRO_FORMAT_ARGB32, w.pixels.width,
+      w.pixels.height, w.pixels.width * 4);
+  cairo_t* cr = cairo_create(n->content);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, pixels, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(pixels);
+  if (n->releaseTimer) g_source_remove(n->releaseTimer);
+  n->releaseTimer = g_timeout_add(kStillContentMs, ReleaseStillContent, n->hwnd);
 }
 
 void SyncNative(core::Window& w) {

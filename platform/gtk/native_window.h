@@ -31,6 +31,12 @@ struct NativeWindow {
   std::vector<bool> clearPixels;
   cairo_region_t* shownShape = nullptr;
   cairo_region_t* shownInput = nullptr;
+  // A layered window's content on the X server: it is drawn from there, and the record's own copy
+  // of the pixels goes once the content has been still for a while.
+  cairo_surface_t* content = nullptr;
+  int contentWidth = 0;
+  int contentHeight = 0;
+  guint releaseTimer = 0;
 };
 
 NativeWindow* NativeOf(core::Window& w);
@@ -42,5 +48,8 @@ enum class PixelChange { All, Unchanged, Rect };
 // Window shape from the region, input shape from the pixels that are not clear; with Rect only the pixels in
 // dirty are looked at again.
 void SyncShape(core::Window& w, PixelChange change = PixelChange::All, const RECT* dirty = nullptr);
+// Hands a layered window's new content to the X server; the record keeps its pixels only while
+// they keep changing (an animation), since the server's copy is the one drawn.
+void KeepLayeredContent(core::Window& w);
 
 }  // namespace glider::gtk

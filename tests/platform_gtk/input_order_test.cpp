@@ -13,6 +13,7 @@
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/gtk/native_window.h"
+#include "tests/platform_gtk/desktop_probe.h"
 
 namespace {
 
@@ -63,14 +64,8 @@ gboolean Click(gpointer window) {
 }
 
 TEST(InputDuringPageCall, ReachesTheFiltersAfterTheCallInOrder) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = L"InputOrderTop";
-  RegisterClassExW(&wc);
   ASSERT_TRUE(AtlAxWinInit());
-  HWND top = CreateWindowExW(0, L"InputOrderTop", L"input-order", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
-                             nullptr, nullptr);
+  HWND top = CreateTestWindow(L"InputOrderTop", DefWindowProcW, 0, 0, 0, 400, 300);
   HWND view = CreateWindowExW(0, CAxWindowClassName, kPage, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, top,
                               nullptr, nullptr, nullptr);
   ShowWindow(top, SW_SHOW);

@@ -10,7 +10,7 @@
 #include "platform/gtk/native_window.h"
 #include "platform/wingdi.h"
 #include "platform/winuser.h"
-#include "tests/platform_gtk/input_shape.h"
+#include "tests/platform_gtk/desktop_probe.h"
 
 namespace {
 
@@ -51,13 +51,7 @@ void RepaintCorner(HWND hwnd, COLORREF colour) {
 }
 
 TEST(KeyedWindow, TakesThePointerWhereItsPixelsAreNotTheKeyAfterEachRepaint) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = KeyedProc;
-  wc.lpszClassName = L"KeyedShape";
-  RegisterClassExW(&wc);
-  HWND hwnd = CreateWindowExW(WS_EX_LAYERED, L"KeyedShape", L"keyed", WS_POPUP, 0, 0, 100, 100, nullptr,
-                              nullptr, nullptr, nullptr);
+  HWND hwnd = CreateTestWindow(L"KeyedShape", KeyedProc, WS_EX_LAYERED, 0, 0, 100, 100);
   ASSERT_NE(hwnd, nullptr);
   SetLayeredWindowAttributes(hwnd, kKey, 0, LWA_COLORKEY);
   ShowWindow(hwnd, SW_SHOW);

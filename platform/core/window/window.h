@@ -29,7 +29,8 @@ struct PixelBuffer {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-  // A web engine draws the window: one pixel is kept, whatever its size, for painting that shows nowhere.
+  // A web engine draws the window, or the desktop holds a layered window's content: one pixel is kept,
+  // whatever its size, for painting that shows nowhere.
   bool drawnElsewhere = false;
   void Resize(int w, int h);
 };

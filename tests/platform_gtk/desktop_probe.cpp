@@ -1,4 +1,4 @@
-#include "tests/platform_gtk/input_shape.h"
+#include "tests/platform_gtk/desktop_probe.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
@@ -15,4 +15,15 @@ bool InputShapeContains(GdkWindow* window, int x, int y) {
                         y < rects[i].y + rects[i].height);
   if (rects) XFree(rects);
   return inside;
+}
+
+HWND CreateTestWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, int x, int y, int width,
+                      int height) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassExW(&wc);
+  return CreateWindowExW(exStyle, className, className, WS_POPUP, x, y, width, height, nullptr, nullptr,
+                         nullptr, nullptr);
 }

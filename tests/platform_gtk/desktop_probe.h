@@ -1,0 +1,14 @@
+// What the gtk driver's tests create and read on the desktop: top-level windows of a class of their
+// own, and the input shape the X server holds for a window (apart from gtest: Xlib's macros clash with it).
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include "platform/winuser.h"
+
+// A popup window of class `className` (registered on first use) handled by `proc`.
+HWND CreateTestWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, int x, int y, int width,
+                      int height);
+
+// Whether the X server sends a pointer at (x, y) of the window to it.
+bool InputShapeContains(GdkWindow* window, int x, int y);
