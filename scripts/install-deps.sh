@@ -10,6 +10,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   desktop-file-utils \
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libpng-dev \
   dpkg-dev file lintian appstream \
-  libcurl4-openssl-dev libjsoncpp-dev libsodium-dev \
+  libsoup-3.0-dev glib-networking libjsoncpp-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth openbox xcompmgr xdotool xclip x11-utils trayer imagemagick dbus python3-gi gir1.2-glib-2.0 fonts-wqy-zenhei fonts-dejavu-core curl >/dev/null

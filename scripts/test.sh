@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-ci}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIDER_SANITIZE=ON
 ninja -C "$BUILD"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0: LeakSanitizer's walk of the thread-local storage of libraries
+# loaded at run time (GIO's TLS module, loaded for HTTPS) crashes with this toolchain.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$BUILD" && ctest --output-on-failure --timeout 300 -j2)

@@ -133,9 +133,11 @@ class PackageContents(unittest.TestCase):
         fields = check(["dpkg-deb", "-f", self.deb, "Package", "Depends", "Section"])
         depends = re.search(r"^Depends: (.*)$", fields, re.M).group(1)
         names = {re.split(r"[ (]", alt.strip())[0] for dep in depends.split(",") for alt in dep.split("|")}
-        for needed in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libcurl4", "libjsoncpp25",
+        for needed in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libsoup-3.0-0", "libjsoncpp25",
                        "libsodium23", "libcairo2", "libpango-1.0-0", "libpng16-16", "libx11-6"):
             self.assertIn(needed, names, depends)
+        # HTTP goes through libsoup, which the browser engine loads anyway.
+        self.assertFalse([n for n in names if "curl" in n], depends)
         self.assertFalse([n for n in names if re.search(r"asan|ubsan|-dev$", n)], depends)
         # `apt install ./file.deb` on a system with nothing installed: apt, reading an empty
         # package status, meets every dependency from the archive (lists of install-deps.sh).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -205,6 +206,105 @@ TEST(WinInet, FollowsRedirectsAndSendsPostWithHeader) {
   EXPECT_NE(requests[2].headers.find("Content-Type: text/x; charset=UTF-8;\r\n"), std::string::npos);
 }
 
+// A server that breaks the protocol fails the request with the error that says how.
+TEST(WinInet, FaultyServersFailTheRequestWithTheirError) {
+  LoopbackHttpServer server([](const HttpRequest& r) {
+    HttpResponse response;
+    if (r.target == "/status") response.raw = "HTTP/1.1 abc\r\n\r\n";
+    if (r.target == "/garbage") response.raw = "NOT HTTP AT ALL\r\n\r\n";
+    if (r.target == "/huge") response.raw = "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n\r\n";
+    response.reset = r.target == "/reset";
+    if (r.target == "/loop" || r.target == "/ftp" || r.target == "/mail") {
+      response.status = 302;
+      response.headers.push_back(r.target == "/loop"  ? "Location: /loop"
+                                 : r.target == "/ftp" ? "Location: ftp://127.0.0.1/x"
+                                                      : "Location: mailto:a@b.test");
+    }
+    return response;
+  });
+  const std::pair<const wchar_t*, DWORD> cases[] = {
+      {L"/status", ERROR_HTTP_INVALID_SERVER_RESPONSE}, {L"/garbage", ERROR_HTTP_INVALID_SERVER_RESPONSE},
+      {L"/huge", ERROR_HTTP_INVALID_SERVER_RESPONSE},   {L"/reset", ERROR_INTERNET_CONNECTION_ABORTED},
+      {L"/loop", ERROR_HTTP_REDIRECT_FAILED},           {L"/ftp", ERROR_HTTP_REDIRECT_FAILED},
+      {L"/mail", ERROR_HTTP_REDIRECT_FAILED},
+  };
+  for (const auto& [path, error] : cases) {
+    Exchange e(server, path);
+    EXPECT_FALSE(HttpSendRequestW(e.request, nullptr, 0, nullptr, 0)) << path;
+    EXPECT_EQ(GetLastError(), error) << path;
+  }
+  auto requests = server.Requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const HttpRequest& r) { return r.target == "/loop"; }),
+            glider::core::HttpTransfer::kMaxRedirects + 1);
+}
+
+TEST(WinInet, UnknownHostsAndClosedPortsFailWithTheirError) {
+  int port;
+  {
+    LoopbackHttpServer closed([](const HttpRequest&) { return HttpResponse{}; });
+    port = closed.port();
+  }
+  const std::pair<std::wstring, DWORD> cases[] = {
+      {L"glider.invalid", ERROR_INTERNET_NAME_NOT_RESOLVED},
+      {L"127.0.0.1", ERROR_INTERNET_CANNOT_CONNECT},
+  };
+  for (const auto& [host, error] : cases) {
+    HINTERNET root = InternetOpenW(L"t", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectW(root, host.c_str(), static_cast<INTERNET_PORT>(port), nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestW(connection, L"GET", L"/", nullptr, nullptr, nullptr, 0, 0);
+    EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, nullptr, 0)) << host;
+    EXPECT_EQ(GetLastError(), error) << host;
+    InternetCloseHandle(request);
+    InternetCloseHandle(connection);
+    InternetCloseHandle(root);
+  }
+}
+
+// 303, and 301 or 302 after a POST, ask for the new address with GET; 307 and 308 repeat
+// the request as it was.
+TEST(WinInet, RedirectsRepeatOrTurnToGetByStatus) {
+  LoopbackHttpServer server([](const HttpRequest& r) {
+    HttpResponse response;
+    if (r.target != "/to") {
+      response.status = std::stoi(r.target.substr(1));
+      response.headers.push_back("Location: /to");
+    }
+    return response;
+  });
+  const std::pair<const wchar_t*, const char*> cases[] = {
+      {L"/301", "GET"}, {L"/302", "GET"}, {L"/303", "GET"}, {L"/307", "POST"}, {L"/308", "POST"},
+  };
+  // The body of a redirect is not waited for: here it never ends.
+  {
+    LoopbackHttpServer stalling([](const HttpRequest& r) {
+      HttpResponse response;
+      if (r.target == "/from") {
+        response.status = 302;
+        response.headers.push_back("Location: /to");
+        response.body = std::string(1000, 'x');
+        response.sendBytes = 10;
+        response.stall = true;
+      }
+      return response;
+    });
+    Exchange e(stalling, L"/from");
+    EXPECT_TRUE(HttpSendRequestW(e.request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(stalling.Requests().size(), 2u);
+  }
+  for (const auto& [path, method] : cases) {
+    Exchange e(server, path, L"POST");
+    char data[] = "k=v";
+    ASSERT_TRUE(HttpSendRequestW(e.request, nullptr, 0, data, 3)) << path;
+    auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    const HttpRequest& last = requests.back();
+    EXPECT_EQ(last.target, "/to") << path;
+    EXPECT_EQ(last.method, method) << path;
+    EXPECT_EQ(last.body, std::string(method) == "POST" ? "k=v" : "") << path;
+  }
+}
+
 TEST(WinInet, PathIsSentAsGivenApartFromBytesHttpCannotCarry) {
   LoopbackHttpServer server([](const HttpRequest&) { return HttpResponse{}; });
   const std::pair<const wchar_t*, const char*> cases[] = {
@@ -285,6 +385,13 @@ TEST(WinInet, SystemProxySettingApplies) {
       InternetConnectW(root, L"glider.invalid", 0, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
   HINTERNET request = HttpOpenRequestW(connection, L"GET", L"/v.ini", nullptr, nullptr, nullptr, 0, 0);
   EXPECT_TRUE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+  // A direct session ignores the setting.
+  LoopbackHttpServer server([](const HttpRequest&) { return HttpResponse{}; });
+  {
+    Exchange direct(server, L"/direct");
+    EXPECT_TRUE(HttpSendRequestW(direct.request, nullptr, 0, nullptr, 0));
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
   if (previous != nullptr) {
     setenv("http_proxy", saved.c_str(), 1);
   } else {

@@ -1,41 +1,18 @@
 #include "platform/core/inet/http_transfer.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
+#include <vector>
 
+#include "platform/core/inet/soup_setup.h"
 #include "platform/errhandlingapi.h"
 #include "platform/wininet.h"
 
 namespace glider::core {
 namespace {
-
-DWORD ErrorFromCurl(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT:
-      return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT:
-      return ERROR_INTERNET_TIMEOUT;
-    case CURLE_TOO_MANY_REDIRECTS:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return ERROR_HTTP_REDIRECT_FAILED;
-    case CURLE_URL_MALFORMAT:
-      return ERROR_INTERNET_INVALID_URL;
-    case CURLE_WEIRD_SERVER_REPLY:
-      return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    case CURLE_OUT_OF_MEMORY:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_INTERNET_CONNECTION_ABORTED;
-  }
-}
 
 bool IsFollowedRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -46,20 +23,146 @@ constexpr long kFloorWindowMs = 60000;
 std::atomic<size_t> gFloorBytes{kFloorBytes};
 std::atomic<long> gFloorWindowMs{kFloorWindowMs};
 
-std::string Trim(std::string text) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
+// The transfer's context is the thread-default one while the transfer works, so that
+// libsoup and GIO attach their sources and callbacks to it.
+class ContextScope {
+ public:
+  explicit ContextScope(GMainContext* context) : context_(context) { g_main_context_push_thread_default(context_); }
+  ~ContextScope() { g_main_context_pop_thread_default(context_); }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  GMainContext* context_;
+};
+
+// One round of `context`: waits at most `timeoutMs` for a source, then dispatches the
+// ready ones.
+void Iterate(GMainContext* context, int timeoutMs) {
+  gint priority = 0;
+  g_main_context_prepare(context, &priority);
+  GPollFD fds[16];
+  gint timeout = 0;
+  gint count = g_main_context_query(context, priority, &timeout, fds, G_N_ELEMENTS(fds));
+  std::vector<GPollFD> more;
+  GPollFD* polled = fds;
+  if (count > static_cast<gint>(G_N_ELEMENTS(fds))) {
+    more.resize(static_cast<size_t>(count));
+    count = g_main_context_query(context, priority, &timeout, more.data(), count);
+    polled = more.data();
+  }
+  if (timeout < 0 || timeout > timeoutMs) timeout = timeoutMs;
+  g_main_context_get_poll_func(context)(polled, static_cast<guint>(count), timeout);
+  g_main_context_check(context, priority, polled, count);
+  g_main_context_dispatch(context);
 }
 
 }  // namespace
+
+struct HttpTransfer::Exchange {
+  Exchange(HttpTransfer* transfer, const TransferSettings& given, GUri* address)
+      : owner(transfer), settings(given), uri(address), origin(g_uri_ref(address)), verb(given.verb) {
+    withBody = verb != "GET" && verb != "HEAD" && (given.hasBody || verb == "POST");
+  }
+  ~Exchange() {
+    if (body != nullptr) g_object_unref(body);
+    if (message != nullptr) g_object_unref(message);
+    if (session != nullptr) g_object_unref(session);
+    g_uri_unref(uri);
+    g_uri_unref(origin);
+    g_object_unref(cancellable);
+    g_main_context_unref(context);
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  // Ends a response's stream without waiting for the rest of its body.
+  void Drop(GInputStream*& stream) {
+    if (stream == nullptr) return;
+    GCancellable* now = g_cancellable_new();
+    g_cancellable_cancel(now);
+    g_input_stream_close(stream, now, nullptr);
+    g_object_unref(now);
+    g_object_unref(stream);
+    stream = nullptr;
+  }
+
+  // Points the exchange at `location`; the WinINet error if the rules refuse it.
+  DWORD Redirect(const char* location) {
+    if (++redirects > kMaxRedirects) return ERROR_HTTP_REDIRECT_FAILED;
+    GUri* next = g_uri_parse_relative(uri, location, kTransferUriFlags, nullptr);
+    if (next == nullptr) return ERROR_HTTP_REDIRECT_FAILED;
+    if (!SchemeAllowed(next, settings.secure)) {
+      g_uri_unref(next);
+      return ERROR_HTTP_REDIRECT_FAILED;
+    }
+    g_uri_unref(uri);
+    uri = next;
+    // As browsers do: 303 asks for the new address with GET, and so do 301 and 302 after a POST.
+    long status = soup_message_get_status(message);
+    if ((status == 303 && verb != "HEAD") || ((status == 301 || status == 302) && verb == "POST")) {
+      verb = "GET";
+      withBody = false;
+    }
+    return 0;
+  }
+
+  static void OnNetworkEvent(SoupMessage*, GSocketClientEvent event, GIOStream*, gpointer data) {
+    auto* self = static_cast<Exchange*>(data);
+    if (event == G_SOCKET_CLIENT_CONNECTED) self->connected = true;
+    if (event == G_SOCKET_CLIENT_COMPLETE) self->established = true;
+  }
+  static void OnWroteHeaders(SoupMessage*, gpointer data) {
+    auto* self = static_cast<Exchange*>(data);
+    self->connected = self->established = true;
+  }
+  static void OnSent(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Exchange*>(data);
+    --self->pending;
+    GError* error = nullptr;
+    GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    if (self->owner != nullptr) {
+      self->owner->OnResponse(stream, error != nullptr ? ErrorFromSoup(error, self->connected) : 0);
+    } else {
+      self->Drop(stream);
+    }
+    g_clear_error(&error);
+  }
+  static gboolean OnReadable(GObject*, gpointer data) {
+    auto* self = static_cast<Exchange*>(data);
+    g_source_unref(self->readable);
+    self->readable = nullptr;
+    if (self->owner != nullptr) self->owner->ReadMore();
+    return G_SOURCE_REMOVE;
+  }
+
+  HttpTransfer* owner;  // null once the transfer lets go
+  TransferSettings settings;
+  GUri* uri;     // where the current request goes
+  GUri* origin;  // where the first one went
+  std::string verb;
+  bool withBody = false;
+  long redirects = 0;
+  GMainContext* context = g_main_context_new();
+  GCancellable* cancellable = g_cancellable_new();
+  SoupSession* session = nullptr;
+  SoupMessage* message = nullptr;
+  GInputStream* body = nullptr;
+  int pending = 0;  // asynchronous calls whose callbacks have not run
+  GSource* readable = nullptr;  // while the body waits for the server
+  bool connected = false;    // a connection to the server or proxy exists
+  bool established = false;  // and is ready for the request (TLS included)
+  std::chrono::steady_clock::time_point connectStart;
+  guint64 headerBytes = 0;
+  std::vector<char> chunk = std::vector<char>(kBufferLimit);
+};
 
 void SetTransferRateFloorForTesting(size_t bytes, long windowMs) {
   gFloorBytes = bytes == 0 && windowMs == 0 ? kFloorBytes : bytes;
   gFloorWindowMs = bytes == 0 && windowMs == 0 ? kFloorWindowMs : windowMs;
 }
 
+HttpTransfer::HttpTransfer() = default;
 HttpTransfer::~HttpTransfer() { Release(); }
 
 void HttpTransfer::StartRateWindow() {
@@ -82,180 +185,201 @@ bool HttpTransfer::AboveRateFloor(long& waitMs) {
 }
 
 void HttpTransfer::Release() {
-  CURLM* multi = static_cast<CURLM*>(multi_);
-  CURL* easy = static_cast<CURL*>(easy_);
-  if (multi != nullptr && easy != nullptr) curl_multi_remove_handle(multi, easy);
-  if (easy != nullptr) curl_easy_cleanup(easy);
-  if (multi != nullptr) curl_multi_cleanup(multi);
-  curl_slist_free_all(static_cast<curl_slist*>(headerList_));
-  easy_ = multi_ = headerList_ = nullptr;
+  if (!exchange_) return;
+  Exchange& x = *exchange_;
+  {
+    ContextScope scope(x.context);
+    x.owner = nullptr;
+    g_cancellable_cancel(x.cancellable);
+    while (x.pending > 0) g_main_context_iteration(x.context, TRUE);
+    if (x.readable != nullptr) {
+      g_source_destroy(x.readable);
+      g_source_unref(x.readable);
+      x.readable = nullptr;
+    }
+    if (x.session != nullptr) soup_session_abort(x.session);
+    x.Drop(x.body);
+    g_clear_object(&x.message);
+    g_clear_object(&x.session);
+    while (g_main_context_iteration(x.context, FALSE)) {
+    }
+  }
+  exchange_.reset();
 }
 
 bool HttpTransfer::Send(const TransferSettings& settings) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Release();
   headersDone_ = done_ = paused_ = false;
-  status_ = blockStatus_ = 0;
-  result_ = CURLE_OK;
+  status_ = 0;
+  error_ = 0;
   headers_.clear();
-  blockHeaders_.clear();
   buffered_.clear();
   readAt_ = 0;
 
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
-  easy_ = easy;
-  multi_ = multi;
-  if (easy == nullptr || multi == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  GUri* uri = g_uri_parse(settings.url.c_str(), kTransferUriFlags, nullptr);
+  if (uri == nullptr || !SchemeAllowed(uri, settings.secure)) {
+    if (uri != nullptr) g_uri_unref(uri);
+    SetLastError(ERROR_INTERNET_INVALID_URL);
     return false;
   }
-  curl_slist* list = nullptr;
-  for (const std::string& header : settings.headers) list = curl_slist_append(list, header.c_str());
-  // WinINet sends no "Expect: 100-continue" with a body.
-  list = curl_slist_append(list, "Expect:");
-  headerList_ = list;
-
-  curl_easy_setopt(easy, CURLOPT_URL, settings.url.c_str());
-  // The address's own scheme; a redirect may go from HTTP to HTTPS, never back.
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, settings.secure ? "https" : "http");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, settings.secure ? "https" : "http,https");
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnWrite);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  if (!settings.user.empty()) curl_easy_setopt(easy, CURLOPT_USERNAME, settings.user.c_str());
-  if (!settings.password.empty()) curl_easy_setopt(easy, CURLOPT_PASSWORD, settings.password.c_str());
-  if (settings.accessType == INTERNET_OPEN_TYPE_DIRECT) {
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-  } else if (settings.accessType == INTERNET_OPEN_TYPE_PROXY) {
-    curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy.c_str());
-    if (!settings.proxyBypass.empty()) curl_easy_setopt(easy, CURLOPT_NOPROXY, settings.proxyBypass.c_str());
-  }  // INTERNET_OPEN_TYPE_PRECONFIG: libcurl reads http_proxy and no_proxy itself.
-  if (settings.verb == "GET") {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  } else if (settings.verb == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-  } else {
-    if (settings.hasBody || settings.verb == "POST") {
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(settings.body.size()));
-      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, settings.body.c_str());
-    }
-    if (settings.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, settings.verb.c_str());
-  }
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-    SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
-    return false;
-  }
+  exchange_ = std::make_unique<Exchange>(this, settings, uri);
+  Exchange& x = *exchange_;
+  ContextScope scope(x.context);
+  GProxyResolver* resolver = NewProxyResolver(settings);
+  x.session = soup_session_new_with_options("proxy-resolver", resolver, "timeout", 0u, "idle-timeout", 0u, nullptr);
+  if (resolver != nullptr) g_object_unref(resolver);
+  // The body comes as the server sends it, never decoded.
+  soup_session_remove_feature_by_type(x.session, SOUP_TYPE_CONTENT_DECODER);
+  connectTimeoutMs_ = settings.connectTimeoutMs;
   receiveTimeoutMs_ = settings.receiveTimeoutMs;
   StartRateWindow();
+  if (!Start()) return false;
   if (!WaitUntil([this] { return headersDone_; })) return false;
   if (!headersDone_) {
-    SetLastError(result_ == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE
-                                     : ErrorFromCurl(static_cast<CURLcode>(result_)));
+    SetLastError(error_ != 0 ? error_ : ERROR_HTTP_INVALID_SERVER_RESPONSE);
     return false;
   }
   return true;
+}
+
+bool HttpTransfer::Start() {
+  Exchange& x = *exchange_;
+  SoupMessage* message = NewTransferMessage(x.settings, x.verb, x.uri, x.origin, x.withBody);
+  if (message == nullptr) {
+    SetLastError(ERROR_INTERNET_INVALID_URL);
+    return false;
+  }
+  if (x.message != nullptr) g_object_unref(x.message);
+  x.message = message;
+  g_signal_connect(message, "network-event", G_CALLBACK(&Exchange::OnNetworkEvent), &x);
+  g_signal_connect(message, "wrote-headers", G_CALLBACK(&Exchange::OnWroteHeaders), &x);
+  x.connected = x.established = false;
+  x.connectStart = std::chrono::steady_clock::now();
+  x.headerBytes = 0;
+  ++x.pending;
+  soup_session_send_async(x.session, message, G_PRIORITY_DEFAULT, x.cancellable, &Exchange::OnSent, &x);
+  return true;
+}
+
+void HttpTransfer::OnResponse(void* raw, DWORD error) {
+  Exchange& x = *exchange_;
+  auto* stream = static_cast<GInputStream*>(raw);
+  if (stream == nullptr) {
+    Finish(error != 0 ? error : ERROR_INTERNET_CONNECTION_ABORTED);
+    return;
+  }
+  long status = soup_message_get_status(x.message);
+  SoupMessageHeaders* headers = soup_message_get_response_headers(x.message);
+  const char* location = soup_message_headers_get_one(headers, "Location");
+  if (IsFollowedRedirect(status) && location != nullptr && *location != '\0') {
+    x.Drop(stream);
+    DWORD refused = x.Redirect(location);
+    if (refused != 0) {
+      Finish(refused);
+    } else if (!Start()) {
+      Finish(GetLastError());
+    }
+    return;
+  }
+  status_ = status;
+  soup_message_headers_foreach(
+      headers,
+      [](const char* name, const char* value, gpointer list) {
+        static_cast<decltype(headers_)*>(list)->emplace_back(name, value);
+      },
+      &headers_);
+  headersDone_ = true;
+  x.body = stream;
+  ReadMore();
+}
+
+// Reads what the connection holds, up to the buffer's bound, without waiting; then waits
+// for more in the context unless the buffer is full.
+void HttpTransfer::ReadMore() {
+  Exchange& x = *exchange_;
+  if (x.body == nullptr || x.readable != nullptr) return;
+  auto* stream = G_POLLABLE_INPUT_STREAM(x.body);
+  while (!done_) {
+    if (buffered_.size() - readAt_ >= kBufferLimit) {
+      paused_ = true;
+      return;
+    }
+    GError* error = nullptr;
+    gssize length =
+        g_pollable_input_stream_read_nonblocking(stream, x.chunk.data(), x.chunk.size(), x.cancellable, &error);
+    if (length < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+      g_error_free(error);
+      x.readable = g_pollable_input_stream_create_source(stream, x.cancellable);
+      g_source_set_callback(x.readable, G_SOURCE_FUNC(&Exchange::OnReadable), &x, nullptr);
+      g_source_attach(x.readable, x.context);
+      return;
+    }
+    if (error != nullptr) {
+      // A body cut short ends like a complete one, as in WinINet.
+      Finish(g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT) ? 0 : ErrorFromSoup(error, true));
+      g_error_free(error);
+      return;
+    }
+    if (length == 0) {
+      Finish(0);
+      return;
+    }
+    if (readAt_ > 0) {
+      buffered_.erase(0, readAt_);
+      readAt_ = 0;
+    }
+    buffered_.append(x.chunk.data(), static_cast<size_t>(length));
+    peakBuffered_ = std::max(peakBuffered_, buffered_.size());
+    NoteData(static_cast<size_t>(length));
+  }
+}
+
+void HttpTransfer::NoteData(size_t length) {
+  lastData_ = std::chrono::steady_clock::now();
+  windowBytes_ += length;
+}
+
+void HttpTransfer::Finish(DWORD error) {
+  done_ = true;
+  error_ = error;
 }
 
 // Drives the transfer until `ready()` or the end of the transfer. False on a
 // stop request or a time-out without data, with the last error set.
 template <typename Ready>
 bool HttpTransfer::WaitUntil(Ready ready) {
-  CURLM* multi = static_cast<CURLM*>(multi_);
-  InternetWaitScope scope(multi);
+  Exchange& x = *exchange_;
+  InternetWaitScope scope(x.context);
   lastData_ = std::chrono::steady_clock::now();
-  while (!ready() && !done_) {
+  while (true) {
+    // The headers' lines count as data as they arrive.
+    SoupMessageMetrics* metrics = x.message != nullptr ? soup_message_get_metrics(x.message) : nullptr;
+    guint64 headerBytes = metrics != nullptr ? soup_message_metrics_get_response_header_bytes_received(metrics) : 0;
+    if (headerBytes > x.headerBytes) {
+      NoteData(static_cast<size_t>(headerBytes - x.headerBytes));
+      x.headerBytes = headerBytes;
+    }
+    if (ready() || done_) return true;
     if (InternetStopRequested()) {
       SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
       return false;
     }
-    int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
-      SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
-      return false;
-    }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-      if (message->msg == CURLMSG_DONE) {
-        done_ = true;
-        result_ = message->data.result;
-      }
-    }
-    if (ready() || done_) break;
-    auto idle =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastData_);
-    if (idle.count() >= receiveTimeoutMs_) {
+    auto now = std::chrono::steady_clock::now();
+    long idle = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastData_).count());
+    long connecting = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - x.connectStart).count());
+    if (idle >= receiveTimeoutMs_ || (!x.established && connecting >= connectTimeoutMs_)) {
       SetLastError(ERROR_INTERNET_TIMEOUT);
       return false;
     }
-    long wait = std::min<long>(receiveTimeoutMs_ - static_cast<long>(idle.count()), 1000);
+    long wait = std::min<long>(receiveTimeoutMs_ - idle, 1000);
+    if (!x.established) wait = std::min(wait, connectTimeoutMs_ - connecting);
     if (!AboveRateFloor(wait)) {
       SetLastError(ERROR_INTERNET_TIMEOUT);
       return false;
     }
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<long>(wait, 1)), nullptr);
+    Iterate(x.context, static_cast<int>(std::max<long>(wait, 1)));
   }
-  return true;
-}
-
-size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* raw) {
-  auto* self = static_cast<HttpTransfer*>(raw);
-  size_t length = size * count;
-  self->lastData_ = std::chrono::steady_clock::now();
-  self->windowBytes_ += length;
-  std::string line(data, length);
-  if (line.rfind("HTTP/", 0) == 0) {
-    self->blockHeaders_.clear();
-    size_t space = line.find(' ');
-    self->blockStatus_ = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
-    return length;
-  }
-  if (line == "\r\n" || line == "\n") {
-    bool location =
-        std::any_of(self->blockHeaders_.begin(), self->blockHeaders_.end(),
-                    [](const auto& header) { return strcasecmp(header.first.c_str(), "Location") == 0; });
-    bool interim = self->blockStatus_ >= 100 && self->blockStatus_ < 200;
-    if (!interim && !(IsFollowedRedirect(self->blockStatus_) && location)) {
-      self->status_ = self->blockStatus_;
-      self->headers_ = self->blockHeaders_;
-      self->headersDone_ = true;
-    }
-    return length;
-  }
-  size_t colon = line.find(':');
-  if (colon != std::string::npos) {
-    self->blockHeaders_.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
-  }
-  return length;
-}
-
-size_t HttpTransfer::OnWrite(char* data, size_t size, size_t count, void* raw) {
-  auto* self = static_cast<HttpTransfer*>(raw);
-  size_t length = size * count;
-  if (self->buffered_.size() - self->readAt_ >= kBufferLimit) {
-    self->paused_ = true;
-    return CURL_WRITEFUNC_PAUSE;
-  }
-  if (self->readAt_ > 0) {
-    self->buffered_.erase(0, self->readAt_);
-    self->readAt_ = 0;
-  }
-  self->buffered_.append(data, length);
-  self->peakBuffered_ = std::max(self->peakBuffered_, self->buffered_.size());
-  self->lastData_ = std::chrono::steady_clock::now();
-  self->windowBytes_ += length;
-  return length;
 }
 
 std::optional<std::string> HttpTransfer::Header(const std::string& name) const {
@@ -281,11 +405,12 @@ bool HttpTransfer::Read(char* buffer, DWORD size, DWORD* bytesRead) {
       }
       continue;
     }
-    if (done_) break;
+    if (done_ || !exchange_) break;
+    ContextScope scope(exchange_->context);
     if (paused_) {
-      paused_ = false;  // the write callback may pause again from inside curl_easy_pause
+      paused_ = false;
       StartRateWindow();  // the time it waited for this reader is not the server's
-      curl_easy_pause(static_cast<CURL*>(easy_), CURLPAUSE_CONT);
+      ReadMore();
     }
     if (!WaitUntil([this] { return buffered_.size() > readAt_; })) {
       *bytesRead = copied;
@@ -293,10 +418,8 @@ bool HttpTransfer::Read(char* buffer, DWORD size, DWORD* bytesRead) {
     }
   }
   *bytesRead = copied;
-  // A body cut short (CURLE_PARTIAL_FILE) ends like a complete one, as in WinINet.
-  bool failed = done_ && result_ != CURLE_OK && result_ != CURLE_PARTIAL_FILE;
-  if (failed && copied == 0) {
-    SetLastError(ErrorFromCurl(static_cast<CURLcode>(result_)));
+  if (done_ && error_ != 0 && copied == 0) {
+    SetLastError(error_);
     return false;
   }
   return true;

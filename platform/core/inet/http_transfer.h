@@ -1,9 +1,10 @@
-// One HTTP exchange over libcurl: one easy handle and one multi handle,
-// driven on the calling thread. The body is buffered only up to a block:
-// beyond that the transfer is paused until the caller reads.
+// One HTTP exchange over libsoup: a session in a main context of its own, driven
+// on the calling thread. The body is buffered only up to a block: beyond that
+// nothing more is read from the connection until the caller reads.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,7 +41,7 @@ class HttpTransfer {
   static constexpr size_t kBufferLimit = 16384;
   static constexpr long kMaxRedirects = 10;
 
-  HttpTransfer() = default;
+  HttpTransfer();
   ~HttpTransfer();
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -58,6 +59,8 @@ class HttpTransfer {
   size_t PeakBuffered() const { return peakBuffered_; }
 
  private:
+  struct Exchange;  // the session, message and streams of one Send
+
   template <typename Ready>
   bool WaitUntil(Ready ready);
   void StartRateWindow();
@@ -65,12 +68,15 @@ class HttpTransfer {
   // to the window's end.
   bool AboveRateFloor(long& waitMs);
   void Release();
-  static size_t OnHeader(char* data, size_t size, size_t count, void* self);
-  static size_t OnWrite(char* data, size_t size, size_t count, void* self);
+  // Sends the current request of the exchange; false with the last error set if it cannot.
+  bool Start();
+  void OnResponse(void* stream, DWORD error);
+  void ReadMore();
+  void NoteData(size_t length);
+  void Finish(DWORD error);
 
-  void* easy_ = nullptr;
-  void* multi_ = nullptr;
-  void* headerList_ = nullptr;
+  std::unique_ptr<Exchange> exchange_;
+  long connectTimeoutMs_ = 60000;
   long receiveTimeoutMs_ = 60000;
   std::chrono::steady_clock::time_point lastData_;
   // The current window of the rate floor and the bytes that arrived in it.
@@ -78,11 +84,9 @@ class HttpTransfer {
   size_t windowBytes_ = 0;
   bool headersDone_ = false;
   bool done_ = false;
-  int result_ = 0;
+  DWORD error_ = 0;  // why the transfer ended early; 0 when it ended well
   bool paused_ = false;
   long status_ = 0;
-  long blockStatus_ = 0;
-  std::vector<std::pair<std::string, std::string>> blockHeaders_;
   std::vector<std::pair<std::string, std::string>> headers_;
   std::string buffered_;
   size_t readAt_ = 0;
@@ -92,17 +96,17 @@ class HttpTransfer {
 // The stop flag bound to the calling thread, and whether it is set.
 bool InternetStopRequested();
 
-// Registers a wait on `multi` for WakeInternetCalls while it lives.
+// Registers a wait on the main context `context` for WakeInternetCalls while it lives.
 class InternetWaitScope {
  public:
-  explicit InternetWaitScope(void* multi);
+  explicit InternetWaitScope(void* context);
   ~InternetWaitScope();
   InternetWaitScope(const InternetWaitScope&) = delete;
   InternetWaitScope& operator=(const InternetWaitScope&) = delete;
 
  private:
   const volatile LONG* flag_;
-  void* multi_;
+  void* context_;
 };
 
 }  // namespace glider::core

@@ -1,6 +1,6 @@
 #include "platform/inet_stop.h"
 
-#include <curl/curl.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <mutex>
@@ -36,23 +36,23 @@ bool InternetStopRequested() {
 void WakeInternetCalls(const volatile LONG* stopFlag) {
   Waits& waits = ActiveWaits();
   std::lock_guard lock(waits.mutex);
-  for (auto& [flag, multi] : waits.active) {
-    if (flag == stopFlag) curl_multi_wakeup(static_cast<CURLM*>(multi));
+  for (auto& [flag, context] : waits.active) {
+    if (flag == stopFlag) g_main_context_wakeup(static_cast<GMainContext*>(context));
   }
 }
 
-InternetWaitScope::InternetWaitScope(void* multi) : flag_(boundFlag), multi_(multi) {
+InternetWaitScope::InternetWaitScope(void* context) : flag_(boundFlag), context_(context) {
   if (flag_ == nullptr) return;
   Waits& waits = ActiveWaits();
   std::lock_guard lock(waits.mutex);
-  waits.active.emplace_back(flag_, multi_);
+  waits.active.emplace_back(flag_, context_);
 }
 
 InternetWaitScope::~InternetWaitScope() {
   if (flag_ == nullptr) return;
   Waits& waits = ActiveWaits();
   std::lock_guard lock(waits.mutex);
-  auto it = std::find(waits.active.begin(), waits.active.end(), std::make_pair(flag_, multi_));
+  auto it = std::find(waits.active.begin(), waits.active.end(), std::make_pair(flag_, context_));
   if (it != waits.active.end()) waits.active.erase(it);
 }
 

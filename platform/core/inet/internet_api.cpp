@@ -67,7 +67,7 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Adds header lines; libcurl wants them without their "\r\n".
+// Adds header lines, kept without their "\r\n".
 bool AddHeaders(std::vector<std::string>& list, LPCWSTR headers, DWORD length, DWORD modifiers) {
   if (headers == nullptr) return true;
   size_t count = length == static_cast<DWORD>(-1) ? wcslen(headers) : length;

@@ -179,11 +179,23 @@ void LoopbackHttpServer::Serve(int socket) {
     }
     changed_.notify_all();
     HttpResponse response = handler_(request);
+    if (response.reset) {
+      linger abort{1, 0};
+      setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+      close(socket);
+      std::lock_guard lock(mutex_);
+      --active_;
+      return;
+    }
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
     if (response.sendLength) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     for (const std::string& header : response.headers) head += header + "\r\n";
     head += "Connection: close\r\n\r\n";
     size_t bodyBytes = std::min(response.sendBytes, response.body.size());
+    if (!response.raw.empty()) {
+      head = response.raw;
+      bodyBytes = 0;
+    }
     if (SendAll(socket, head.data(), head.size()) && SendAll(socket, response.body.data(), bodyBytes) &&
         response.trickle.count() > 0)
       Trickle(socket, response.body.substr(bodyBytes), response.trickle);

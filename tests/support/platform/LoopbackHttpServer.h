@@ -27,6 +27,8 @@ struct HttpResponse {
   bool stall = false;                    // after sending, hold the connection until ReleaseStalls or the end
   std::chrono::milliseconds trickle{0};  // with sendBytes: the rest follows a byte at a time at this pace
   std::vector<std::string> headers;      // further header lines, without "\r\n"
+  std::string raw;                       // when set, sent instead of all of the above
+  bool reset = false;                    // instead of answering, reset the connection
 };
 
 class LoopbackHttpServer {
