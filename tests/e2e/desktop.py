@@ -175,7 +175,8 @@ class DesktopTestCase(unittest.TestCase):
         for p in self.procs:
             if p.poll() is None:
                 p.kill()
-                p.wait(5)
+                # A killed sanitizer build with a large heap takes a while to go on a busy machine.
+                p.wait(60)
         shutil.rmtree(self.home, ignore_errors=True)
 
     def host_env(self):

@@ -2,8 +2,8 @@
 behind: the simulator's pages play by themselves (the login page logs in, the game page returns to
 it once loaded), and after the rounds the client's resident memory has grown by less than 10 %, its
 X windows and web processes are back where they started, and its threads and open files within the
-few that pools and the engine hold for a while. Its own CTest entry (label soak); GLIDER_SOAK_CYCLES
-sets the rounds."""
+few that pools hold for a while (the web engine's IPC receive queues are counted apart and printed).
+Its own CTest entry (label soak); GLIDER_SOAK_CYCLES sets the rounds."""
 
 import os
 import sys
@@ -15,6 +15,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 from simulator_process import Simulator  # noqa: E402
 
 CYCLES = int(os.environ.get("GLIDER_SOAK_CYCLES", "100"))
+ENGINE_QUEUE = "ReceiveQueue"  # WebKit's IPC connection threads
+EVENT_DESCRIPTOR = "anon_inode"
 WARM_UP = 10
 
 
@@ -87,10 +89,13 @@ class SoakWithTheRealEngine(DesktopTestCase):
             self.assertTrue(wait_for(lambda: len(client_windows()) == login_windows, timeout=30))
             self.names.append((named("/proc/%d/task" % client.pid, thread_name),
                                named("/proc/%d/fd" % client.pid, descriptor_target)))
+            threads, files = self.names[-1]
             return {
                 "resident KiB": status_field(client.pid, "VmRSS"),
-                "threads": sum(self.names[-1][0].values()),
-                "open files": sum(self.names[-1][1].values()),
+                "threads": sum(threads.values()) - threads.get(ENGINE_QUEUE, 0),
+                "open files": sum(files.values()) - files.get(EVENT_DESCRIPTOR, 0),
+                "event descriptors": files.get(EVENT_DESCRIPTOR, 0),
+                "engine receive queues": threads.get(ENGINE_QUEUE, 0),
                 "X windows": len(client_windows()),
                 "web processes": len(children(client.pid)),
             }
@@ -107,12 +112,16 @@ class SoakWithTheRealEngine(DesktopTestCase):
         self.assertLess(end["resident KiB"], start["resident KiB"] * 1.10)
         for key in ("X windows", "web processes"):
             self.assertEqual(end[key], start[key], key)
-        # Pool threads come and go with the work of the moment, and the engine keeps a few IPC receive
-        # queues (a thread and an event descriptor each) across rounds; something kept for each
-        # round would show a hundred times over.
+        # WebKit (2.4x) keeps the IPC receive queue of some connections to web processes that have
+        # ended, a thread and an event descriptor each: a few per hundred rounds on a quiet machine,
+        # more on a busy one, with every web view of ours finalized. Ours are counted apart from
+        # them; pool threads come and go with the work of the moment, so a few may differ.
+        why = "grown: threads %s, files %s" % (grown(self.names[0][0], self.names[1][0]),
+                                               grown(self.names[0][1], self.names[1][1]))
         for key in ("threads", "open files"):
-            self.assertLessEqual(end[key], start[key] + 10, "%s, grown: threads %s, files %s" % (
-                key, grown(self.names[0][0], self.names[1][0]), grown(self.names[0][1], self.names[1][1])))
+            self.assertLessEqual(end[key], start[key] + 3, "%s, %s" % (key, why))
+        engine = end["engine receive queues"] - start["engine receive queues"]
+        self.assertLessEqual(end["event descriptors"], start["event descriptors"] + engine + 3, why)
 
 
 if __name__ == "__main__":
