@@ -94,21 +94,6 @@ struct ClearTest {
   uint32_t key;
 };
 
-// The pixels that are not clear in r (clipped to the pixels).
-cairo_region_t* SolidPixelsIn(const core::Window& w, RECT r) {
-  r.left = std::max<LONG>(r.left, 0);
-  r.top = std::max<LONG>(r.top, 0);
-  r.right = std::min<LONG>(r.right, w.pixels.width);
-  r.bottom = std::min<LONG>(r.bottom, w.pixels.height);
-  if (r.right <= r.left || r.bottom <= r.top) return cairo_region_create();
-  const ClearTest clear(w);
-  const uint32_t* pixels = w.pixels.pixels.data();
-  const size_t width = static_cast<size_t>(w.pixels.width);
-  return RegionOfRuns(r.right - r.left, r.bottom - r.top, r.left, r.top, [&](int x, int y) {
-    return !clear(pixels[static_cast<size_t>(r.top + y) * width + static_cast<size_t>(r.left + x)]);
-  });
-}
-
 // Records which pixels of r are clear; true when any differs from what was recorded.
 bool RecordClearPixels(NativeWindow* n, const core::Window& w, RECT r) {
   r.left = std::max<LONG>(r.left, 0);
@@ -131,6 +116,19 @@ bool RecordClearPixels(NativeWindow* n, const core::Window& w, RECT r) {
   return changed;
 }
 
+// The recorded pixels that are not clear in r (clipped to the pixels).
+cairo_region_t* SolidPixelsIn(const NativeWindow* n, const core::Window& w, RECT r) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, w.pixels.width);
+  r.bottom = std::min<LONG>(r.bottom, w.pixels.height);
+  if (r.right <= r.left || r.bottom <= r.top) return cairo_region_create();
+  const size_t width = static_cast<size_t>(w.pixels.width);
+  return RegionOfRuns(r.right - r.left, r.bottom - r.top, r.left, r.top, [&](int x, int y) {
+    return !n->clearPixels[static_cast<size_t>(r.top + y) * width + static_cast<size_t>(r.left + x)];
+  });
+}
+
 // Brings the kept solid pixels up to date; a new size, mode or key starts over. False when they stayed
 // as they were.
 bool UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange change, const RECT* dirty) {
@@ -143,16 +141,16 @@ bool UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange chang
     if (!RecordClearPixels(n, w, *dirty)) return false;
     cairo_rectangle_int_t r{dirty->left, dirty->top, dirty->right - dirty->left, dirty->bottom - dirty->top};
     cairo_region_subtract_rectangle(n->solidPixels, &r);
-    cairo_region_t* fresh = SolidPixelsIn(w, *dirty);
+    cairo_region_t* fresh = SolidPixelsIn(n, w, *dirty);
     cairo_region_union(n->solidPixels, fresh);
     cairo_region_destroy(fresh);
     return true;
   }
   if (n->solidPixels) cairo_region_destroy(n->solidPixels);
   const RECT all{0, 0, w.pixels.width, w.pixels.height};
-  n->solidPixels = SolidPixelsIn(w, all);
   n->clearPixels.assign(static_cast<size_t>(w.pixels.width) * static_cast<size_t>(w.pixels.height), false);
   RecordClearPixels(n, w, all);
+  n->solidPixels = SolidPixelsIn(n, w, all);
   n->solidWidth = w.pixels.width;
   n->solidHeight = w.pixels.height;
   n->solidMode = w.layered;

@@ -27,7 +27,9 @@ std::atomic<long> gFloorWindowMs{kFloorWindowMs};
 // libsoup and GIO attach their sources and callbacks to it.
 class ContextScope {
  public:
-  explicit ContextScope(GMainContext* context) : context_(context) { g_main_context_push_thread_default(context_); }
+  explicit ContextScope(GMainContext* context) : context_(context) {
+    g_main_context_push_thread_default(context_);
+  }
   ~ContextScope() { g_main_context_pop_thread_default(context_); }
   ContextScope(const ContextScope&) = delete;
   ContextScope& operator=(const ContextScope&) = delete;
@@ -39,22 +41,13 @@ class ContextScope {
 // One round of `context`: waits at most `timeoutMs` for a source, then dispatches the
 // ready ones.
 void Iterate(GMainContext* context, int timeoutMs) {
-  gint priority = 0;
-  g_main_context_prepare(context, &priority);
-  GPollFD fds[16];
-  gint timeout = 0;
-  gint count = g_main_context_query(context, priority, &timeout, fds, G_N_ELEMENTS(fds));
-  std::vector<GPollFD> more;
-  GPollFD* polled = fds;
-  if (count > static_cast<gint>(G_N_ELEMENTS(fds))) {
-    more.resize(static_cast<size_t>(count));
-    count = g_main_context_query(context, priority, &timeout, more.data(), count);
-    polled = more.data();
-  }
-  if (timeout < 0 || timeout > timeoutMs) timeout = timeoutMs;
-  g_main_context_get_poll_func(context)(polled, static_cast<guint>(count), timeout);
-  g_main_context_check(context, priority, polled, count);
-  g_main_context_dispatch(context);
+  GSource* limit = g_timeout_source_new(static_cast<guint>(timeoutMs));
+  g_source_set_callback(
+      limit, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+  g_source_attach(limit, context);
+  g_main_context_iteration(context, TRUE);
+  g_source_destroy(limit);
+  g_source_unref(limit);
 }
 
 }  // namespace
@@ -148,10 +141,10 @@ struct HttpTransfer::Exchange {
   SoupSession* session = nullptr;
   SoupMessage* message = nullptr;
   GInputStream* body = nullptr;
-  int pending = 0;  // asynchronous calls whose callbacks have not run
+  int pending = 0;              // asynchronous calls whose callbacks have not run
   GSource* readable = nullptr;  // while the body waits for the server
-  bool connected = false;    // a connection to the server or proxy exists
-  bool established = false;  // and is ready for the request (TLS included)
+  bool connected = false;       // a connection to the server or proxy exists
+  bool established = false;     // and is ready for the request (TLS included)
   std::chrono::steady_clock::time_point connectStart;
   guint64 headerBytes = 0;
   std::vector<char> chunk = std::vector<char>(kBufferLimit);
@@ -174,7 +167,8 @@ bool HttpTransfer::AboveRateFloor(long& waitMs) {
   long window = gFloorWindowMs.load();
   if (window <= 0) return true;
   auto now = std::chrono::steady_clock::now();
-  long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - windowStart_).count());
+  long elapsed =
+      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - windowStart_).count());
   if (elapsed >= window) {
     if (windowBytes_ < gFloorBytes.load()) return false;
     StartRateWindow();
@@ -226,7 +220,8 @@ bool HttpTransfer::Send(const TransferSettings& settings) {
   Exchange& x = *exchange_;
   ContextScope scope(x.context);
   GProxyResolver* resolver = NewProxyResolver(settings);
-  x.session = soup_session_new_with_options("proxy-resolver", resolver, "timeout", 0u, "idle-timeout", 0u, nullptr);
+  x.session =
+      soup_session_new_with_options("proxy-resolver", resolver, "timeout", 0u, "idle-timeout", 0u, nullptr);
   if (resolver != nullptr) g_object_unref(resolver);
   // The body comes as the server sends it, never decoded.
   soup_session_remove_feature_by_type(x.session, SOUP_TYPE_CONTENT_DECODER);
@@ -305,8 +300,8 @@ void HttpTransfer::ReadMore() {
       return;
     }
     GError* error = nullptr;
-    gssize length =
-        g_pollable_input_stream_read_nonblocking(stream, x.chunk.data(), x.chunk.size(), x.cancellable, &error);
+    gssize length = g_pollable_input_stream_read_nonblocking(stream, x.chunk.data(), x.chunk.size(),
+                                                             x.cancellable, &error);
     if (length < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
       g_error_free(error);
       x.readable = g_pollable_input_stream_create_source(stream, x.cancellable);
@@ -354,7 +349,8 @@ bool HttpTransfer::WaitUntil(Ready ready) {
   while (true) {
     // The headers' lines count as data as they arrive.
     SoupMessageMetrics* metrics = x.message != nullptr ? soup_message_get_metrics(x.message) : nullptr;
-    guint64 headerBytes = metrics != nullptr ? soup_message_metrics_get_response_header_bytes_received(metrics) : 0;
+    guint64 headerBytes =
+        metrics != nullptr ? soup_message_metrics_get_response_header_bytes_received(metrics) : 0;
     if (headerBytes > x.headerBytes) {
       NoteData(static_cast<size_t>(headerBytes - x.headerBytes));
       x.headerBytes = headerBytes;
@@ -365,7 +361,8 @@ bool HttpTransfer::WaitUntil(Ready ready) {
       return false;
     }
     auto now = std::chrono::steady_clock::now();
-    long idle = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastData_).count());
+    long idle =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastData_).count());
     long connecting = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now - x.connectStart).count());
     if (idle >= receiveTimeoutMs_ || (!x.established && connecting >= connectTimeoutMs_)) {
