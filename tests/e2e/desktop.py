@@ -122,6 +122,13 @@ def window_manager_check():
     return m.group(1) if run(["xwininfo", "-id", m.group(1)]).returncode == 0 else None
 
 
+def display_keeps_state():
+    """False when the X server resets as its last client leaves (Xvfb without -noreset): a client
+    that connects during the reset is dropped, so the client under test could not open the display."""
+    run(["xprop", "-root", "-f", "_GLIDER_E2E_MARK", "8s", "-set", "_GLIDER_E2E_MARK", "kept"])
+    return '"kept"' in run(["xprop", "-root", "_GLIDER_E2E_MARK"]).stdout
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -140,6 +147,8 @@ class DesktopTestCase(unittest.TestCase):
     def setUpClass(cls):
         if not os.environ.get("DISPLAY"):
             raise unittest.SkipTest("needs an X display (run under xvfb-run)")
+        if not display_keeps_state():
+            raise RuntimeError("the X server resets between clients: start Xvfb with -noreset")
         if not cls.with_window_manager:
             return
         cls.window_manager = start_window_manager()
