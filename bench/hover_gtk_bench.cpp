@@ -1,5 +1,5 @@
 // CPU time of the client's process for one hover repaint of a login-window button through the gtk
-// driver, up to the frame that shows it. Needs an X display (Xvfb will do).
+// driver, until the X server has it. Needs an X display (Xvfb will do).
 //   hover_gtk_bench [repaints]
 #include <gtk/gtk.h>
 
@@ -59,28 +59,47 @@ bool NextFrame() {
   return true;
 }
 
-// CPU of the process for each of `repaints` changes up to the frame that shows it; empty when no frame came.
-std::vector<double> Measure(GtkWidget* top, int repaints, const std::function<void(int)>& change) {
-  gulong id = g_signal_connect(gdk_window_get_frame_clock(gtk_widget_get_window(top)), "after-paint",
-                               G_CALLBACK(OnAfterPaint), nullptr);
+// Runs the main loop until the X server has what was drawn and nothing is left to run.
+bool Drawn() {
+  gdk_display_sync(gdk_display_get_default());
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  return true;
+}
+
+// CPU of the process for each of `repaints` changes until shown() says it is on the screen; empty when it
+// did not get there.
+std::vector<double> Measure(int repaints, const std::function<void(int)>& change, bool (*shown)()) {
   std::vector<double> cpu;
   for (int i = 0; i < 20; ++i) {  // settle: first full frames, caches
     change(i);
-    NextFrame();
+    shown();
   }
   for (int i = 0; i < repaints; ++i) {
     const double before = ProcessCpuMs();
     change(i);
-    if (!NextFrame()) {
+    if (!shown()) {
       std::fprintf(stderr, "no frame after a repaint\n");
       cpu.clear();
       break;
     }
     cpu.push_back(ProcessCpuMs() - before);
   }
-  g_signal_handler_disconnect(gdk_window_get_frame_clock(gtk_widget_get_window(top)), id);
   return cpu;
 }
+
+// Counts the frames GTK paints in the window while it lives.
+struct FrameCount {
+  explicit FrameCount(GtkWidget* top)
+      : clock(gdk_window_get_frame_clock(gtk_widget_get_window(top))),
+        id(g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), nullptr)),
+        start(frames) {}
+  ~FrameCount() { g_signal_handler_disconnect(clock, id); }
+  int Seen() const { return frames - start; }
+  GdkFrameClock* clock;
+  gulong id;
+  int start;
+};
 
 void Report(const char* what, const RECT& r, std::vector<double> cpu) {
   std::sort(cpu.begin(), cpu.end());
@@ -132,15 +151,29 @@ int main(int argc, char** argv) {
   CKXButton& button = m->formLogin.closeButton;
   RECT r{};
   button.GetRect(&r);
-  std::vector<double> hover = Measure(top, repaints, [&](int i) { button.SetState(i & 1, true); });
+  // A repaint of the client's is drawn on the window at once: shown when the X server has it. GTK's frames
+  // are counted beside, as a repaint left to one would cost that too.
+  std::vector<double> hover;
+  int hoverFrames = 0;
+  {
+    FrameCount count(top);
+    hover = Measure(repaints, [&](int i) { button.SetState(i & 1, true); }, Drawn);
+    hoverFrames = count.Seen();
+  }
   if (hover.empty()) return 1;
   Report("login button hover repaint, gtk driver", r, hover);
+  std::printf("  GTK frames painted meanwhile: %d\n", hoverFrames);
 
-  // The floor: the same area of a plain GTK window of the same size queued for drawing, painted by cairo.
+  // The floor: the same area of a plain GTK window of the same size queued for drawing, painted by cairo in
+  // GTK's next frame.
   GtkWidget* plain = PlainWindow();
-  std::vector<double> floor =
-      Measure(plain, repaints, [&](int) { gtk_widget_queue_draw_area(plain, r.left, r.top, r.right - r.left,
-                                                                     r.bottom - r.top); });
+  std::vector<double> floor;
+  {
+    FrameCount count(plain);
+    floor = Measure(repaints,
+                    [&](int) { gtk_widget_queue_draw_area(plain, r.left, r.top, r.right - r.left, r.bottom - r.top); },
+                    NextFrame);
+  }
   if (floor.empty()) return 1;
   Report("plain GTK window, same area redrawn", r, floor);
   return 0;

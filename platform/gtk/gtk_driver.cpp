@@ -17,6 +17,7 @@
 #include "platform/gtk/popup_menu.h"
 #include "platform/gtk/tray_icons.h"
 #include "platform/gtk/web_view.h"
+#include "platform/gtk/window_pixels.h"
 
 namespace glider::gtk {
 
@@ -97,7 +98,7 @@ class GtkDriver : public core::Driver {
   void Present(core::Window& w, const RECT& r) override {
     if (w.layered == core::LayeredMode::ColorKey) SyncShape(w, PixelChange::Rect, &r);
     if (w.layered == core::LayeredMode::PerPixelAlpha) KeepLayeredContent(w);
-    if (NativeWindow* n = NativeOf(w); n && n->mapped)
+    if (NativeWindow* n = NativeOf(w); n && n->mapped && !DrawNow(n, w, r))
       gtk_widget_queue_draw_area(n->fixed, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
 
@@ -213,8 +214,10 @@ class GtkDriver : public core::Driver {
     }
   }
 
+  // The UI thread looks at its queue again after every round of the main loop, so what it posts to
+  // itself needs no wake-up (which would cost a whole extra round: a poll and the display's checks).
   void Wake(core::ThreadQueue& queue) override {
-    if (queue.thread == uiThread_) g_main_context_wakeup(nullptr);
+    if (queue.thread == uiThread_ && std::this_thread::get_id() != uiThread_) g_main_context_wakeup(nullptr);
   }
 
   std::thread::id uiThread_ = std::this_thread::get_id();

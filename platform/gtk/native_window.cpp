@@ -8,6 +8,7 @@
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/other_processes.h"
 #include "platform/gtk/web_view.h"
+#include "platform/gtk/window_pixels.h"
 
 // A GtkFixed without a minimum size. GTK turns a toplevel's minimum size into the
 // window manager's size hints, and the embedded views it holds would otherwise keep the
@@ -78,21 +79,6 @@ cairo_region_t* RegionOfRuns(int width, int height, int dx, int dy, Inside insid
   }
   return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
 }
-
-// ClearPixel for a pixel known to lie inside the window, without a call for each.
-struct ClearTest {
-  explicit ClearTest(const core::Window& w)
-      : mode(w.layered),
-        key((uint32_t{GetRValue(w.colorKey)} << 16) | (uint32_t{GetGValue(w.colorKey)} << 8) |
-            GetBValue(w.colorKey)) {}
-  bool operator()(uint32_t p) const {
-    if (mode == core::LayeredMode::Opaque) return false;
-    if (mode == core::LayeredMode::PerPixelAlpha) return (p >> 24) == 0;
-    return (p & 0x00FFFFFF) == key;
-  }
-  core::LayeredMode mode;
-  uint32_t key;
-};
 
 // Records which pixels of r are clear; true when any differs from what was recorded.
 bool RecordClearPixels(NativeWindow* n, const core::Window& w, RECT r) {
@@ -186,32 +172,7 @@ cairo_region_t* RegionOfMask(HRGN hrgn) {
                       [&](int x, int y) { return mask[static_cast<size_t>(y) * width + x] != 0; });
 }
 
-// Paints a picture at (x, y) over the clip. Cairo uploads a picture once for each rectangle of the clip,
-// and a shaped window's clip has one for each run of its rows: the picture goes to the X server once
-// and is copied from there.
-void PaintOnce(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
-  cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr);
-  const bool many = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles > 1;
-  cairo_rectangle_list_destroy(rects);
-  if (!many) {
-    cairo_set_source_surface(cr, picture, x, y);
-    cairo_paint(cr);
-    return;
-  }
-  cairo_surface_t* staged = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA,
-                                                         cairo_image_surface_get_width(picture),
-                                                         cairo_image_surface_get_height(picture));
-  cairo_t* stage = cairo_create(staged);
-  cairo_set_operator(stage, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(stage, picture, 0, 0);
-  cairo_paint(stage);
-  cairo_destroy(stage);
-  cairo_set_source_surface(cr, staged, x, y);
-  cairo_paint(cr);
-  cairo_surface_destroy(staged);
-}
-
-// Only the rectangle being drawn: a keyed window's key pixels become transparent in a copy of that much.
+// Layered content the X server holds is drawn from there; the record's pixels otherwise.
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   core::Window* w = RecordOf(n);
@@ -223,40 +184,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     cairo_paint(cr);
     return FALSE;
   }
-  if (w->pixels.width <= 0 || w->pixels.height <= 0) return FALSE;
-  // Layered windows keep their per-pixel alpha, keyed ones lose their key pixels; the
-  // others are opaque.
-  const int width = w->pixels.width;
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (w->layered != core::LayeredMode::ColorKey) {
-    cairo_format_t format =
-        w->layered == core::LayeredMode::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.pixels.data()), format,
-                                            width, w->pixels.height, width * 4);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_destroy(surface);
-    return FALSE;
-  }
-  GdkRectangle clip{0, 0, width, w->pixels.height};
-  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
-  const int left = std::max(clip.x, 0), top = std::max(clip.y, 0);
-  const int right = std::min(clip.x + clip.width, width),
-            bottom = std::min(clip.y + clip.height, w->pixels.height);
-  if (right <= left || bottom <= top) return FALSE;
-  const ClearTest clear(*w);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
-  auto* out = reinterpret_cast<unsigned char*>(cairo_image_surface_get_data(surface));
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = top; y < bottom; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y - top) * stride);
-    const uint32_t* in = w->pixels.pixels.data() + static_cast<size_t>(y) * width;
-    for (int x = left; x < right; ++x) row[x - left] = clear(in[x]) ? 0 : (in[x] | 0xFF000000u);
-  }
-  cairo_surface_mark_dirty(surface);
-  PaintOnce(cr, surface, left, top);
-  cairo_surface_destroy(surface);
+  if (w->pixels.width > 0 && w->pixels.height > 0) PaintPixels(cr, *w);
   return FALSE;
 }
 
@@ -413,6 +341,7 @@ void DestroyNative(core::Window& w) {
   NativeWindow* n = NativeOf(w);
   if (!n) return;
   w.driverData = nullptr;
+  ForgetDrawing(n);
   gtk_widget_destroy(n->window);
   for (cairo_region_t* region : {n->solidPixels, n->shownShape, n->shownInput})
     if (region) cairo_region_destroy(region);

@@ -37,6 +37,9 @@ struct NativeWindow {
   int contentWidth = 0;
   int contentHeight = 0;
   guint releaseTimer = 0;
+  // The X window as cairo draws on it outside GTK's frames (a repaint presented at once).
+  cairo_surface_t* direct = nullptr;
+  unsigned long directWindow = 0;
 };
 
 NativeWindow* NativeOf(core::Window& w);

@@ -4,6 +4,7 @@
 
 #include <gdk/gdk.h>
 
+#include "platform/wingdi.h"
 #include "platform/winuser.h"
 
 // A popup window of class `className` (registered on first use) handled by `proc`.
@@ -12,3 +13,8 @@ HWND CreateTestWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, int
 
 // Whether the X server sends a pointer at (x, y) of the window to it.
 bool InputShapeContains(GdkWindow* window, int x, int y);
+
+// The colour the X server shows at (x, y) of the window; CLR_INVALID when it cannot be read.
+COLORREF ShownPixel(GdkWindow* window, int x, int y);
+// Fills a rectangle of the window on the X server, as another drawer (an embedded view) would.
+void FillShown(GdkWindow* window, int x, int y, int width, int height, COLORREF colour);
