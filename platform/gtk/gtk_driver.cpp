@@ -215,7 +215,7 @@ class GtkDriver : public core::Driver {
   }
 
   // The UI thread looks at its queue again after every round of the main loop, so what it posts to
-  // itself needs no wake-up (which would cost a whole extra round: a poll and the display's checks).
+  // itself needs no wake-up (an eventfd write and read on every repaint).
   void Wake(core::ThreadQueue& queue) override {
     if (queue.thread == uiThread_ && std::this_thread::get_id() != uiThread_) g_main_context_wakeup(nullptr);
   }
