@@ -6,7 +6,6 @@ import re
 import shutil
 import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -60,6 +59,19 @@ def screenshot(name):
     path = os.path.join(ARTIFACTS, name + ".png")
     run(["import", "-window", "root", path])
     return path
+
+
+def crop(path, x, y, w, h, name=None):
+    """A rectangle of a screenshot as a picture of its own: ARTIFACTS/name.png, or beside the screenshot."""
+    out = os.path.join(ARTIFACTS, name + ".png") if name else path[:-4] + "-%d-%d.png" % (x, y)
+    run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", out])
+    return out
+
+
+def differing_pixels(a, b, fuzz="0%"):
+    """How many pixels of two pictures differ by more than fuzz (compare writes the count to stderr)."""
+    result = run(["compare", "-fuzz", fuzz, "-metric", "AE", a, b, "null:"])
+    return int(float(result.stderr.split()[0]))
 
 
 def screen_is_blank(path):

@@ -7,8 +7,8 @@ import shutil
 import subprocess
 import unittest
 
-from desktop import (ARTIFACTS, BUILD, ROOT, DesktopTestCase, client_windows, run, screen_is_blank, screenshot,
-                     wait_for, window_info)
+from desktop import (ARTIFACTS, BUILD, ROOT, DesktopTestCase, client_windows, crop, differing_pixels, run,
+                     screen_is_blank, screenshot, wait_for, window_info)
 
 from player import simulator_when_free
 
@@ -82,17 +82,6 @@ def desktop_entry(path):
                 key, value = line.split("=", 1)
                 keys[key] = value
     return keys
-
-
-def crop(path, x, y, w, h, name):
-    out = os.path.join(ARTIFACTS, name + ".png")
-    run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", out])
-    return out
-
-
-def differing_pixels(a, b, fuzz="0%"):
-    result = run(["compare", "-fuzz", fuzz, "-metric", "AE", a, b, "null:"])
-    return int(float(result.stderr.split()[0]))
 
 
 class GameWindowOnTheDesktop(DesktopTestCase):

@@ -6,7 +6,7 @@ import os
 import sys
 import unittest
 
-from desktop import DesktopTestCase, client_windows, run, screen_is_blank, screenshot, wait_for, window_info
+from desktop import DesktopTestCase, client_windows, crop, differing_pixels, run, screen_is_blank, screenshot, wait_for, window_info
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
@@ -14,18 +14,6 @@ from simulator_process import Simulator  # noqa: E402
 SIMULATOR_PORT = "8730"
 CLOSE_BUTTON = (975, 213, 32, 32)  # in the login window
 SHADOW_PIXEL = (20, 342)  # opaque shadow under the login window's key colour
-
-
-def crop(path, x, y, w, h):
-    out = path[:-4] + "-%d-%d.png" % (x, y)
-    run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", out])
-    return out
-
-
-def differing_pixels(a, b):
-    # compare writes the count of differing pixels to stderr.
-    result = run(["compare", "-metric", "AE", a, b, "null:"])
-    return int(float(result.stderr.split()[0]))
 
 
 class SkinOnTheDesktop(DesktopTestCase):

@@ -8,7 +8,8 @@ import re
 import sys
 import unittest
 
-from desktop import ARTIFACTS, ROOT, DesktopTestCase, client_windows, run, screenshot, wait_for, window_info
+from desktop import (ARTIFACTS, ROOT, DesktopTestCase, client_windows, crop, differing_pixels, run, screenshot,
+                     wait_for, window_info)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
@@ -39,10 +40,7 @@ def near(a, b, tolerance=12):
 
 def differing_share(path, x, y, w, h, reference):
     """The share of pixels of the screenshot's rectangle that differ from reference by more than 10%."""
-    crop = path[:-4] + "-%d-%d.png" % (x, y)
-    run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", crop])
-    result = run(["compare", "-fuzz", "10%", "-metric", "AE", crop, reference, "null:"])
-    return int(float(result.stderr.split()[0])) / float(w * h)
+    return differing_pixels(crop(path, x, y, w, h), reference, "10%") / float(w * h)
 
 
 def work_area():
