@@ -145,13 +145,11 @@ bool UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange chang
 }
 
 // The pixels that are not clear, and the embedded views in view (they draw over ours).
-cairo_region_t* SolidRegion(NativeWindow* n, core::Window& w) {
+cairo_region_t* SolidRegion(NativeWindow* n, const core::Window& w) {
   cairo_region_t* solid = cairo_region_copy(n->solidPixels);
-  for (core::Window* child : core::WindowManager::Get().ChildrenOf(w.handle)) {
-    if (!child->visible) continue;
-    cairo_rectangle_int_t r{child->rect.left, child->rect.top, child->Width(), child->Height()};
-    cairo_region_union_rectangle(solid, &r);
-  }
+  cairo_region_t* views = EmbeddedViewsOf(w);
+  cairo_region_union(solid, views);
+  cairo_region_destroy(views);
   return solid;
 }
 
@@ -305,6 +303,16 @@ gboolean OnEvent(GtkWidget*, GdkEvent* event, gpointer data) {
 }  // namespace
 
 NativeWindow* NativeOf(core::Window& w) { return static_cast<NativeWindow*>(w.driverData); }
+
+cairo_region_t* EmbeddedViewsOf(const core::Window& w) {
+  cairo_region_t* views = cairo_region_create();
+  for (core::Window* child : core::WindowManager::Get().ChildrenOf(w.handle)) {
+    if (!child->visible) continue;
+    cairo_rectangle_int_t r{child->rect.left, child->rect.top, child->Width(), child->Height()};
+    cairo_region_union_rectangle(views, &r);
+  }
+  return views;
+}
 
 void CreateNative(core::Window& w) {
   auto* n = new NativeWindow();

@@ -43,6 +43,8 @@ struct NativeWindow {
 };
 
 NativeWindow* NativeOf(core::Window& w);
+// Where the window's visible embedded views are: GTK draws them, over our pixels.
+cairo_region_t* EmbeddedViewsOf(const core::Window& w);
 
 // Map and unmap, place, stack and decorate the native window as the record says.
 void SyncNative(core::Window& w);

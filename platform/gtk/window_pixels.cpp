@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/core/window/window_manager.h"
-
 namespace glider::gtk {
 
 namespace {
@@ -72,6 +70,7 @@ void PaintPixels(cairo_t* cr, const core::Window& w) {
 
 bool DrawNow(NativeWindow* n, const core::Window& w, const RECT& r) {
   if (w.layered == core::LayeredMode::PerPixelAlpha || !n->mapped || n->iconified) return false;
+  if (r.right <= r.left || r.bottom <= r.top) return true;
   GdkWindow* gdk = gtk_widget_get_window(n->window);
   if (!gdk || !GDK_IS_X11_WINDOW(gdk) || !gdk_window_is_viewable(gdk)) return false;
   const ::Window xid = GDK_WINDOW_XID(gdk);
@@ -87,11 +86,9 @@ bool DrawNow(NativeWindow* n, const core::Window& w, const RECT& r) {
   // GTK draws the embedded views into the same window: they keep their pixels.
   cairo_rectangle_int_t dirty{r.left, r.top, r.right - r.left, r.bottom - r.top};
   cairo_region_t* area = cairo_region_create_rectangle(&dirty);
-  for (core::Window* child : core::WindowManager::Get().ChildrenOf(w.handle)) {
-    if (!child->visible) continue;
-    cairo_rectangle_int_t c{child->rect.left, child->rect.top, child->Width(), child->Height()};
-    cairo_region_subtract_rectangle(area, &c);
-  }
+  cairo_region_t* views = EmbeddedViewsOf(w);
+  cairo_region_subtract(area, views);
+  cairo_region_destroy(views);
   if (!cairo_region_is_empty(area)) {
     cairo_t* cr = cairo_create(n->direct);
     gdk_cairo_region(cr, area);
