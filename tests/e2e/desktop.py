@@ -1,4 +1,4 @@
-"""The desktop the end-to-end tests run on: Xvfb (through xvfb-run), openbox, and helpers
+"""The desktop the end-to-end tests run on: Xvfb (through tests/support/own_desktop.py), openbox, and helpers
 to find and inspect the client's X windows with xdotool and xwininfo."""
 
 import os
@@ -21,6 +21,22 @@ def wait_for(cond, timeout=10.0, interval=0.05):
     while True:
         value = cond()
         if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+def wait_while_progressing(cond, progress, stall, interval=0.2):
+    """Polls cond until it returns a true value, for as long as progress() keeps changing: fails
+    (returns the false value) only once progress() has stayed the same for `stall` seconds."""
+    last, since = progress(), time.monotonic()
+    while True:
+        value = cond()
+        if value:
+            return value
+        now = progress()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= stall:
             return value
         time.sleep(interval)
 
@@ -158,7 +174,7 @@ class DesktopTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not os.environ.get("DISPLAY"):
-            raise unittest.SkipTest("needs an X display (run under xvfb-run)")
+            raise unittest.SkipTest("needs an X display (run under tests/support/own_desktop.py)")
         if not display_keeps_state():
             raise RuntimeError("the X server resets between clients: start Xvfb with -noreset")
         if not cls.with_window_manager:

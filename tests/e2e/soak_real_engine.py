@@ -1,23 +1,28 @@
-"""Entering and leaving the game a hundred times in the real program, with WebKit, leaves nothing
+"""Entering and leaving the game many times in the real program, with WebKit, leaves nothing
 behind: the simulator's pages play by themselves (the login page logs in, the game page returns to
 it once loaded), and after the rounds the client's resident memory has grown by less than 10 %, its
 X windows and web processes are back where they started, and its threads and open files within the
 few that pools hold for a while (the web engine's IPC receive queues are counted apart and printed).
-Its own CTest entry (label soak); GLIDER_SOAK_CYCLES sets the rounds."""
+Its own CTest entry (label soak); GLIDER_SOAK_ROUNDS sets the rounds (20; scripts/soak.sh runs 100).
+The rounds may take as long as they need: the run fails only when they stop coming, and says what the
+client was doing then."""
 
 import os
 import sys
 import unittest
 
-from desktop import DesktopTestCase, client_windows, wait_for
+from desktop import DesktopTestCase, client_windows, wait_for, wait_while_progressing, window_info
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
 
-CYCLES = int(os.environ.get("GLIDER_SOAK_CYCLES", "100"))
+CYCLES = int(os.environ.get("GLIDER_SOAK_ROUNDS", "20"))
 ENGINE_QUEUE = "ReceiveQueue"  # WebKit's IPC connection threads
 EVENT_DESCRIPTOR = "anon_inode"
 WARM_UP = 10
+# A round is a login, a game window with its page, and the way back: far less than this even for a
+# sanitizer build on a busy machine. Rounds that stop coming for this long have stalled.
+STALL_SECONDS = 120
 
 
 def status_field(pid, name):
@@ -54,6 +59,21 @@ def grown(before, after):
     return {k: (before.get(k, 0), n) for k, n in after.items() if n > before.get(k, 0)}
 
 
+def thread_states(pid):
+    """Each of the process's threads as name, state and the kernel function it waits in."""
+    states = []
+    for tid in sorted(os.listdir("/proc/%d/task" % pid), key=int):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open("/proc/%d/task/%s/wchan" % (pid, tid)) as f:
+                wchan = f.read().strip()
+            states.append("%s %s %s" % (thread_name("/proc/%d/task/%s" % (pid, tid)), state, wchan))
+        except OSError:
+            pass
+    return states
+
+
 def children(pid):
     """The processes whose parent is pid (the web engine's)."""
     found = []
@@ -83,10 +103,14 @@ class SoakWithTheRealEngine(DesktopTestCase):
             """The counts once `rounds` games have loaded and gone and the login page has asked for
             the next round twice after `polls` questions."""
             waiting = lambda: count("/game/ready.php") >= rounds and count("/_autoplay") >= polls + 2
-            self.assertTrue(wait_for(waiting, timeout=60 + 3 * rounds, interval=0.2),
-                            "%d of %d rounds" % (count("/game/ready.php"), rounds))
-            # The login page asks again and again now: the game window has gone.
-            self.assertTrue(wait_for(lambda: len(client_windows()) == login_windows, timeout=30))
+            # The login page's questions go on while it waits, whatever else happens: they are no progress.
+            progress = lambda: (sum(1 for e in sim.log() if e["path"] != "/_autoplay"), len(client_windows()))
+            self.assertTrue(wait_while_progressing(waiting, progress, STALL_SECONDS),
+                            "%d of %d rounds, then nothing for %d s: %s" % (
+                                count("/game/ready.php"), rounds, STALL_SECONDS, self.doing(client, sim)))
+            # The login page asks again and again now: the game window is going, if not gone.
+            self.assertTrue(wait_for(lambda: len(client_windows()) == login_windows, timeout=STALL_SECONDS),
+                            "the game window stayed: %s" % self.doing(client, sim))
             self.names.append((named("/proc/%d/task" % client.pid, thread_name),
                                named("/proc/%d/fd" % client.pid, descriptor_target)))
             threads, files = self.names[-1]
@@ -122,6 +146,15 @@ class SoakWithTheRealEngine(DesktopTestCase):
             self.assertLessEqual(end[key], start[key] + 3, "%s, %s" % (key, why))
         engine = end["engine receive queues"] - start["engine receive queues"]
         self.assertLessEqual(end["event descriptors"], start["event descriptors"] + engine + 3, why)
+
+    @staticmethod
+    def doing(client, sim):
+        """What the client was doing: alive or not, its windows, its threads' states, the last requests."""
+        if client.poll() is not None:
+            return "the client ended with %s" % client.returncode
+        windows = ["%s %s" % (w, window_info(w)) for w in client_windows()]
+        last = [e["path"] for e in sim.log()[-8:]]
+        return "windows %s; threads %s; last requests %s" % (windows, thread_states(client.pid), last)
 
 
 if __name__ == "__main__":

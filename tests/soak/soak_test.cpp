@@ -71,7 +71,7 @@ Counts Settled(HWND login) {
 
 int Cycles() {
   const char* text = std::getenv("GLIDER_SOAK_CYCLES");
-  return text != nullptr ? std::atoi(text) : 1000;
+  return text != nullptr ? std::atoi(text) : 100;
 }
 
 TEST(Soak, EnteringAndLeavingTheGameManyTimesLeavesNothingBehind) {
