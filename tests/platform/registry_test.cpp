@@ -183,7 +183,7 @@ TEST(Registry, ALogOnEntryStartsTheProgramWhateverItsPathHolds) {
     EXPECT_EQ(entry["X-GNOME-Autostart-enabled"], "true");
     auto args = glider::test::ExecArguments(entry["Exec"]);
     ASSERT_TRUE(args.has_value()) << entry["Exec"];
-    const auto link = home.Root() / ".local/share/autostart-links/Thornmere/glider";
+    const auto link = home.Root() / ".local/share/glider/autostart/Thornmere/glider";
     EXPECT_EQ(*args, (std::vector<std::string>{c.linked ? link.string() : program, "/autorun"})) << entry["Exec"];
     std::error_code ec;
     EXPECT_EQ(std::filesystem::read_symlink(link, ec).string(), c.linked ? program : "");
@@ -202,7 +202,7 @@ TEST(Registry, ALogOnEntryIsRefusedWhenNoLinkAvoidsThePercent) {
 
 TEST(Registry, ALogOnLinkGoesWithItsEntry) {
   ScratchHome home;
-  const auto links = home.Root() / ".local/share/autostart-links/Thornmere";
+  const auto links = home.Root() / ".local/share/glider/autostart/Thornmere";
   HKEY run = nullptr;
   ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kRunKey, &run), ERROR_SUCCESS);
   ASSERT_EQ(SetText(run, L"Thornmere", L"\"/opt/100%/glider\" /autorun"), ERROR_SUCCESS);

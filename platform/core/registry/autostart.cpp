@@ -178,7 +178,9 @@ std::wstring JoinArguments(const std::vector<Argument>& args) {
 // GLib's reader looks the program up before it turns "%%" back into '%', so it refuses an
 // entry whose program path holds one. Such a program is started through a link in the
 // user's data folder that has the program's own name, so the process keeps its name.
-std::string LinkFolder(std::wstring_view name) { return DataHome() + "/autostart-links/" + WideToUtf8(name); }
+std::string LinkFolder(std::wstring_view name) {
+  return DataHome() + "/glider/autostart/" + WideToUtf8(name);
+}
 
 void RemoveProgramLink(std::wstring_view name) {
   std::error_code ignored;
