@@ -49,6 +49,17 @@ int VirtualKeyOf(guint keyval) {
   }
 }
 
+EditingKey EditingKeyOf(guint keyval, guint state) {
+  constexpr guint kModifiers =
+      GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK;
+  const guint held = state & kModifiers;
+  const guint key = gdk_keyval_to_lower(keyval);
+  if (key == GDK_KEY_z && held == GDK_CONTROL_MASK) return EditingKey::Undo;
+  if (key == GDK_KEY_z && held == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) return EditingKey::Redo;
+  if (key == GDK_KEY_y && held == GDK_CONTROL_MASK) return EditingKey::Redo;
+  return EditingKey::None;
+}
+
 LastButton& LastButtonEvent() {
   static LastButton last;
   return last;

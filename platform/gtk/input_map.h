@@ -12,6 +12,11 @@ namespace glider::gtk {
 // The virtual key of a GDK key value, 0 for keys the client has no use for.
 int VirtualKeyOf(guint keyval);
 
+// What a desktop browser does with a key its page left alone: undo on Ctrl+Z, redo on
+// Ctrl+Shift+Z and Ctrl+Y. WebKit binds neither.
+enum class EditingKey { None, Undo, Redo };
+EditingKey EditingKeyOf(guint keyval, guint state);
+
 // Key and button state of a pointer event as the wParam of a mouse message.
 WPARAM KeysOf(guint state);
 // The mouse message of a button event, 0 for buttons the client has no use for.

@@ -2,8 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <map>
 
 #include "platform/core/atl/message_loop.h"
@@ -31,16 +34,28 @@ constexpr int kPageCallDeadlineMs = 5000;
 constexpr const char* kNoScrollbars =
     "::-webkit-scrollbar { display: none !important; width: 0; height: 0; }";
 
-// window.external as a non-writable property; every member is a method whose call reaches
-// the client as a script message.
+// window.external as a non-writable property. Its members are the methods the client's
+// object knows, asked for by name as the page first touches one (see kExternalQuestion);
+// a call reaches the client as a script message.
+constexpr const char* kExternalQuestion = "\x01glider: window.external has";
 constexpr const char* kExternalScript = R"JS((function() {
+  var ask = window.prompt.bind(window);
+  var known = new Map();
+  var has = function(name) {
+    if (typeof name !== 'string') return false;
+    if (!known.has(name)) known.set(name, ask("\x01glider: window.external has", name) === "1");
+    return known.get(name);
+  };
   var post = function(name, args) {
     window.webkit.messageHandlers.gliderExternal.postMessage({name: name, args: Array.prototype.slice.call(args)});
   };
-  var external = new Proxy({}, {get: function(target, name) {
-    if (typeof name !== 'string') return undefined;
-    return function() { post(name, arguments); };
-  }});
+  var external = new Proxy({}, {
+    get: function(target, name) {
+      if (!has(name)) return undefined;
+      return function() { post(name, arguments); };
+    },
+    has: function(target, name) { return has(name); }
+  });
   try {
     Object.defineProperty(window, 'external', {value: external, writable: false, configurable: false});
   } catch (e) {}
@@ -319,8 +334,16 @@ class WebView final : public core::WebEngine {
     return static_cast<WebView*>(data)->host_.ShowContextMenu(pt) ? FALSE : TRUE;
   }
 
-  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* self = static_cast<WebView*>(data);
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT &&
+        std::strcmp(webkit_script_dialog_get_message(dialog), kExternalQuestion) == 0) {
+      // The page's script waits for the answer, so a name is known before it is used.
+      const std::wstring name = WideOf(webkit_script_dialog_prompt_get_default_text(dialog));
+      const bool has = self->external_ && self->host_.HasExternalMethod(name);
+      webkit_script_dialog_prompt_set_text(dialog, has ? "1" : "");
+      return TRUE;
+    }
     self->blocked_ = true;
     g_idle_add(
         +[](gpointer hwnd) -> gboolean {
@@ -389,11 +412,20 @@ class WebView final : public core::WebEngine {
         msg.wParam = static_cast<WPARAM>(VirtualKeyOf(e->keyval));
         msg.lParam = down ? 1 : static_cast<LPARAM>(0xC0000001);
         if (!msg.wParam) return FALSE;
-        // WebKit hands a key the page left alone back to GTK, which brings it here again.
+        // WebKit hands a key the page left alone back to GTK, which brings it here again,
+        // later than keys that came after it. It answers keys in order: those sent before
+        // this one were the page's.
         KeySeen seen{e->time, e->keyval, event->type};
-        if (seen == self->lastKey_) return FALSE;
-        self->lastKey_ = seen;
-        break;
+        auto back = std::find(self->sentKeys_.begin(), self->sentKeys_.end(), seen);
+        if (back != self->sentKeys_.end()) {
+          self->sentKeys_.erase(self->sentKeys_.begin(), back + 1);
+          if (down) self->RunEditingKey(EditingKeyOf(e->keyval, e->state));
+          return FALSE;
+        }
+        if (core::OfferToMessageFilters(&msg)) return TRUE;
+        self->sentKeys_.push_back(seen);
+        if (self->sentKeys_.size() > kSentKeysKept) self->sentKeys_.pop_front();
+        return FALSE;
       }
       default:
         return FALSE;
@@ -401,6 +433,11 @@ class WebView final : public core::WebEngine {
     if (!msg.message) return FALSE;
     (void)widget;
     return core::OfferToMessageFilters(&msg) ? TRUE : FALSE;
+  }
+
+  void RunEditingKey(EditingKey key) {
+    if (key == EditingKey::Undo) webkit_web_view_execute_editing_command(Web(), WEBKIT_EDITING_COMMAND_UNDO);
+    if (key == EditingKey::Redo) webkit_web_view_execute_editing_command(Web(), WEBKIT_EDITING_COMMAND_REDO);
   }
 
   void SetExternal(bool enabled) {
@@ -424,7 +461,10 @@ class WebView final : public core::WebEngine {
 
   HWND hwnd_;
   core::WebEngineHost& host_;
-  KeySeen lastKey_;
+  // Keys on their way through WebKit, oldest first; the page keeps most typed keys, so only
+  // the latest are kept.
+  static constexpr size_t kSentKeysKept = 64;
+  std::deque<KeySeen> sentKeys_;
   WebKitUserContentManager* content_ = nullptr;
   GtkWidget* view_ = nullptr;
   bool hasDocument_ = false;

@@ -230,6 +230,10 @@ void WebView::DefineFunction(const std::wstring& name) { functions_.insert(name)
 void WebView::RemoveFunction(const std::wstring& name) { functions_.erase(name); }
 void WebView::MakeThrow(const std::wstring& name) { throwing_.insert(name); }
 
+bool WebView::HasExternalMember(const std::wstring& name) {
+  return hasDocument_ && external_ && host_.HasExternalMethod(name);
+}
+
 bool WebView::CallExternal(const std::wstring& method, const std::vector<core::ScriptValue>& args) {
   if (!hasDocument_ || !external_) return false;
   return host_.CallExternal(method, args);

@@ -83,6 +83,8 @@ class WebView final : public core::WebEngine {
   void RemoveFunction(const std::wstring& name);
   // The function throws when called.
   void MakeThrow(const std::wstring& name);
+  // typeof window.external[name] is not "undefined": the object has such a method.
+  bool HasExternalMember(const std::wstring& name);
   // window.external[method](args); false when the page has no such object or method.
   bool CallExternal(const std::wstring& method, const std::vector<core::ScriptValue>& args);
   // A right click; true when the engine's own menu would show.

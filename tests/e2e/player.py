@@ -75,9 +75,9 @@ class PlayerTestCase(DesktopTestCase):
     def field_shown(self, page, name):
         return pixel(screenshot(name), page[0] + ACCOUNT_FIELD[0], page[1] + ACCOUNT_FIELD[1]) == "FFFFFF"
 
-    def log_in(self, account=None):
-        """Types the account on the login page at 5 ms a key and presses Enter; returns the game
-        page's request once the game has loaded."""
+    def log_in(self, account=None, then=()):
+        """Types the account on the login page at 5 ms a key, then runs the xdotool commands of
+        then, and presses Enter; returns the game page's request once the game has loaded."""
         if account:
             self.account = account
         x, y = self.login_page()
@@ -88,6 +88,8 @@ class PlayerTestCase(DesktopTestCase):
         self.assertTrue(wait_for(lambda: run(["xdotool", "getwindowfocus"]).stdout.strip() in ours, timeout=20),
                         "the login window never had the keyboard focus")
         run(["xdotool", "type", "--delay", "5", self.account])
+        for command in then:
+            run(["xdotool"] + command)
         # Enter submits the form: the page reads the field after the last key it got.
         run(["xdotool", "key", "Return"])
         self.assertTrue(wait_for(lambda: self.requests("/game/ready.php"), timeout=30),

@@ -1,6 +1,7 @@
 """The page contract on the real engine, in the real program: an error status in the game
-window leaves the game page shown, and a mail link on the login page goes to the desktop's
-mail program instead of being a network error."""
+window leaves the game page shown, a mail link on the login page goes to the desktop's
+mail program instead of being a network error, and Ctrl+Z in the login page's field takes
+back the last typing."""
 
 import os
 import stat
@@ -49,6 +50,12 @@ class PageContract(PlayerTestCase):
             self.assertEqual(f.read().split(), [MAIL])
         # The login page stays in place: no network-error layout.
         self.assertTrue(self.field_shown(page, "page-contract-mail-kept"))
+
+    def test_ctrl_z_in_the_login_page_takes_back_the_last_typing(self):
+        # Moving the caret ends the account's typing; the page logs in with what the field
+        # holds after the undo.
+        game = self.log_in(then=[["key", "Left", "Right"], ["type", "xyz"], ["key", "ctrl+z"]])
+        self.assertEqual(game["params"]["wd_username"], self.account)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 """The social login window on a real desktop: the login page's social button opens it in the
 middle of the work area with its frame drawn from the pictures; its caption drags it, its
 corner resizes it through the window manager, the page's text can be copied, its close
-button closes it and a completed social login still enters the game."""
+button closes it, a completed social login still enters the game and Ctrl+Z takes back typing
+in the page's field."""
 
+import json
 import os
 import re
 import sys
@@ -21,6 +23,7 @@ PICTURES = os.path.join(ROOT, "res", "glider", "png")
 VIEW = (2, 30)  # the page's place in the social login window
 HEADING = (50, 22)  # in the page: its heading, "QQ账号登录"
 CONFIRM = (50, 93)  # in the page: the confirm button
+ACCOUNT_END = (200, 60)  # in the page: the account field, right of its text
 PAGE_BACKGROUND = (29, 42, 34)
 
 
@@ -202,6 +205,24 @@ class SocialLoginWindow(DesktopTestCase):
         self.assertTrue(game, "the game was not entered")
         self.assertEqual(game[-1]["params"].get("wd_username"), "qq_user01")
         screenshot("social-window-game")
+
+    def test_ctrl_z_in_the_page_takes_back_the_last_typing(self):
+        info = self.open_social_window()
+        # Keys typed before the page is drawn have no field to go to.
+        self.assertTrue(wait_for(lambda: near(pixel(screenshot("social-window-page"), info["x"] + 400, info["y"] + 300),
+                                              PAGE_BACKGROUND), timeout=20), "the page was not drawn")
+        run(["xdotool", "mousemove", *self.at(VIEW[0] + ACCOUNT_END[0], VIEW[1] + ACCOUNT_END[1]), "click", "1"])
+        self.assertTrue(wait_for(lambda: run(["xdotool", "getwindowfocus"]).stdout.strip() == str(self.social),
+                                 timeout=20), "the social login window never had the keyboard focus")
+        # Moving the caret ends the first typing, so undo takes back only the second.
+        run(["xdotool", "type", "keep"])
+        run(["xdotool", "key", "Left", "Right"])
+        run(["xdotool", "type", "drop"])
+        run(["xdotool", "key", "ctrl+z"])
+        run(["xdotool", "mousemove", *self.at(VIEW[0] + CONFIRM[0], VIEW[1] + CONFIRM[1]), "click", "1"])
+        self.assertTrue(wait_for(lambda: self.records("DoSuperCall"), timeout=20), "the page was not confirmed")
+        text = json.loads(self.records("DoSuperCall")[0]["params"]["b"])
+        self.assertEqual(text["loginaccount"], "qq_user01keep")
 
 
 if __name__ == "__main__":

@@ -129,6 +129,43 @@ class WebViewOnTheSimulator(DesktopTestCase):
         self.assertEqual(text["thirdlogin"], "tl-qq-7")
         self.assertEqual(text["loginaccount"], "qq_user01")
 
+    def test_the_bridge_answers_only_its_own_method(self):
+        probe = Probe(self, "--external", self.base + "/probe/bridge-names.php")
+        self.assertIsNotNone(probe.expect("SUPERCALL 101 {}"), probe.seen)
+        names = [r["params"] for r in self.requests("/record") if r["params"]["fn"] == "BridgeNames"]
+        self.assertEqual([(p["a"], p["b"], p["c"], p["d"]) for p in names],
+                         [("function", "undefined", "true", "false")])
+
+    def field_records(self, count):
+        """The page's first count records of Field and OwnUndo, as (fn, values...)."""
+        def records():
+            found = [r["params"] for r in self.requests("/record") if r["params"]["fn"] in ("Field", "OwnUndo")]
+            return found if len(found) >= count else None
+        found = wait_for(records, timeout=20) or []
+        return [tuple(p[k] for k in ("fn", "a", "b") if k in p) for p in sorted(found, key=lambda p: int(p["seq"]))]
+
+    def type_twice(self, field_y):
+        """Types "keep" and "drop" into the keys page's field at field_y. Moving the caret
+        between them ends the first typing, so an undo takes back only the second."""
+        probe = Probe(self, self.base + "/probe/keys.php")
+        self.assertIsNotNone(probe.expect("DOCUMENT_COMPLETE"), probe.seen)
+        probe.click(120, field_y)
+        run(["xdotool", "type", "keep"])
+        run(["xdotool", "key", "Left", "Right"])
+        run(["xdotool", "type", "drop"])
+
+    def test_ctrl_z_undoes_and_redoes_typing_the_page_leaves_alone(self):
+        self.type_twice(30)
+        for keys in (["ctrl+z"], ["ctrl+shift+z"], ["ctrl+z", "ctrl+y"], ["ctrl+z"]):
+            run(["xdotool", "key"] + keys + ["Return"])
+        self.assertEqual(self.field_records(4), [("Field", "plain", "keep"), ("Field", "plain", "keepdrop"),
+                                                 ("Field", "plain", "keepdrop"), ("Field", "plain", "keep")])
+
+    def test_a_page_that_takes_ctrl_z_itself_gets_it_and_nothing_is_undone(self):
+        self.type_twice(70)
+        run(["xdotool", "key", "ctrl+z", "Return"])
+        self.assertEqual(self.field_records(2), [("OwnUndo", "keepdrop"), ("Field", "own", "keepdrop")])
+
     def test_web_super_call_from_the_client_is_recorded(self):
         probe = self.login_page("--cancel=wd_entergame=1")
         text = '{"loginaccount":"acc","thirdlogin":"tl"}'

@@ -86,10 +86,21 @@ TEST_F(Bridge, TheCallNeedsACodeAndATextAndNothingMore) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(Bridge, ThePageSeesOnlyTheNamesTheBridgeKnows) {
+  struct Case {
+    const wchar_t* name;
+    bool present;
+  } cases[] = {
+      {L"DoSuperCall", true}, {L"dosupercall", false}, {L"DOSUPERCALL", false}, {L"toString", false}, {L"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(h.Page().HasExternalMember(c.name), c.present) << c.name;
+}
+
 TEST(BridgeAbsent, APageWithoutAnOfferedBridgeHasNoExternal) {
   BrowserHarness h;
   h.Navigate(L"http://login.test/");
   EXPECT_FALSE(h.Page().HasExternal());
+  EXPECT_FALSE(h.Page().HasExternalMember(L"DoSuperCall"));
   EXPECT_FALSE(h.Page().CallExternal(L"DoSuperCall", {ScriptValue::Number(101), ScriptValue::String(L"{}")}));
 }
 

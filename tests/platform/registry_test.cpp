@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/registry/autostart.h"
@@ -152,13 +153,14 @@ TEST(Registry, ALogOnEntryStartsTheProgramWhateverItsPathHolds) {
   struct Case {
     const char* path;
     bool exists;  // a quote followed by a blank is told apart by the file being there
+    bool linked;  // started through a link named as the program, in the data folder
   } cases[] = {
-      {"/opt/Thornmere Games/glider", false},
-      {"/opt/a\"b/glider", false},
-      {"/opt/it's \"the\" game/glider", true},
-      {"/opt/back\\slash/glider", false},
-      {"/opt/100% $HOME `x`/glider", false},
-      {"/opt/荆棘岭/glider", false},
+      {"/opt/Thornmere Games/glider", false, false},
+      {"/opt/a\"b/glider", false, false},
+      {"/opt/it's \"the\" game/glider", true, false},
+      {"/opt/back\\slash/glider", false, false},
+      {"/opt/100% $HOME `x`/glider", false, true},
+      {"/opt/荆棘岭/glider", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -181,8 +183,36 @@ TEST(Registry, ALogOnEntryStartsTheProgramWhateverItsPathHolds) {
     EXPECT_EQ(entry["X-GNOME-Autostart-enabled"], "true");
     auto args = glider::test::ExecArguments(entry["Exec"]);
     ASSERT_TRUE(args.has_value()) << entry["Exec"];
-    EXPECT_EQ(*args, (std::vector<std::string>{program, "/autorun"})) << entry["Exec"];
+    const auto link = home.Root() / ".local/share/glider/autostart/Thornmere/glider";
+    EXPECT_EQ(*args, (std::vector<std::string>{c.linked ? link.string() : program, "/autorun"})) << entry["Exec"];
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink(link, ec).string(), c.linked ? program : "");
   }
+}
+
+TEST(Registry, ALogOnEntryIsRefusedWhenNoLinkAvoidsThePercent) {
+  ScratchHome home;
+  home.SetEnv("XDG_DATA_HOME", (home.Root() / "100%").string());
+  HKEY run = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kRunKey, &run), ERROR_SUCCESS);
+  EXPECT_EQ(SetText(run, L"Thornmere", L"\"/opt/100%/glider\" /autorun"), ERROR_BAD_PATHNAME);
+  RegCloseKey(run);
+  EXPECT_FALSE(std::filesystem::exists(home.Config() / "autostart" / "Thornmere.desktop"));
+}
+
+TEST(Registry, ALogOnLinkGoesWithItsEntry) {
+  ScratchHome home;
+  const auto links = home.Root() / ".local/share/glider/autostart/Thornmere";
+  HKEY run = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kRunKey, &run), ERROR_SUCCESS);
+  ASSERT_EQ(SetText(run, L"Thornmere", L"\"/opt/100%/glider\" /autorun"), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_symlink(links / "glider"));
+  ASSERT_EQ(SetText(run, L"Thornmere", L"\"/opt/games/glider\" /autorun"), ERROR_SUCCESS);
+  EXPECT_FALSE(std::filesystem::exists(links));
+  ASSERT_EQ(SetText(run, L"Thornmere", L"\"/opt/100%/glider\" /autorun"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValueW(run, L"Thornmere"), ERROR_SUCCESS);
+  EXPECT_FALSE(std::filesystem::exists(links));
+  RegCloseKey(run);
 }
 
 TEST(Registry, AnEntryTheDesktopSkipsReadsAsNoValue) {

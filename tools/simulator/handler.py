@@ -172,6 +172,12 @@ class Handler(BaseHTTPRequestHandler):
     def landed_page(self, fault):
         self.answer(200, HTML, pages.landed_page(), fault)
 
+    def keys_page(self, fault):
+        self.answer(200, HTML, pages.keys_page(), fault)
+
+    def bridge_names_page(self, fault):
+        self.answer(200, HTML, pages.bridge_names_page(), fault)
+
     def return_page(self, fault):
         self.answer(200, HTML, pages.return_page(), fault)
 
@@ -260,6 +266,8 @@ ROUTES = {
     "/probe/slow.gif": Handler.slow_image,
     "/probe/open-then-navigate.php": Handler.open_then_navigate_page,
     "/probe/landed.php": Handler.landed_page,
+    "/probe/keys.php": Handler.keys_page,
+    "/probe/bridge-names.php": Handler.bridge_names_page,
     "/thirdlogin/start.php": Handler.social_page,
     "/record": Handler.record,
     "/controller/istat.controller.php": Handler.statistics,

@@ -193,6 +193,37 @@ def landed_page():
     return page("landed", "<h1>landed</h1>")
 
 
+def keys_page():
+    """Two text fields: `#plain` leaves its keys to the browser, `#own` takes Ctrl+Z itself
+    (recorded as OwnUndo). Enter records the field's value (Field)."""
+    body = """<input id="plain" style="position: absolute; left: 20px; top: 20px; width: 200px">
+<input id="own" style="position: absolute; left: 20px; top: 60px; width: 200px">"""
+    script = r"""
+function watch(field, ownUndo) {
+  field.addEventListener("keydown", function (e) {
+    if (e.key == "Enter") gliderRecord("Field", [field.id, field.value]);
+    if (ownUndo && e.ctrlKey && e.key.toLowerCase() == "z") {
+      e.preventDefault();
+      gliderRecord("OwnUndo", [field.value]);
+    }
+  });
+}
+watch(document.getElementById("plain"), false);
+watch(document.getElementById("own"), true);
+"""
+    return page("keys", body, script)
+
+
+def bridge_names_page():
+    """Records what window.external shows of its method's name in two spellings, then calls it."""
+    script = r"""
+var ext = window.external;
+gliderRecord("BridgeNames", [typeof ext.DoSuperCall, typeof ext.dosupercall, "DoSuperCall" in ext,
+                              "dosupercall" in ext], function () { ext.DoSuperCall(101, "{}"); });
+"""
+    return page("bridge names", "<h1>bridge names</h1>", script)
+
+
 def return_page():
     return page("荆棘岭 - 返回登录", "<p>正在返回登录……</p>")
 

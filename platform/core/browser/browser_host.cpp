@@ -115,6 +115,13 @@ class EventCall {
   DISPPARAMS params_{};
 };
 
+HRESULT MethodId(IDispatch* external, const std::wstring& method, DISPID& id) {
+  std::wstring name = method;
+  LPOLESTR names[] = {name.data()};
+  id = DISPID_UNKNOWN;
+  return external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+}
+
 }  // namespace
 
 BrowserHost* HostOf(HWND hwnd) {
@@ -298,13 +305,20 @@ bool BrowserHost::WantsExternal() {
   return true;
 }
 
+bool BrowserHost::HasExternalMethod(const std::wstring& method) {
+  IDispatch* external = External();
+  if (!external) return false;
+  DISPID id = DISPID_UNKNOWN;
+  HRESULT hr = MethodId(external, method, id);
+  external->Release();
+  return SUCCEEDED(hr);
+}
+
 bool BrowserHost::CallExternal(const std::wstring& method, const std::vector<ScriptValue>& args) {
   IDispatch* external = External();
   if (!external) return false;
-  std::wstring name = method;
-  LPOLESTR names[] = {name.data()};
   DISPID id = DISPID_UNKNOWN;
-  HRESULT hr = external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+  HRESULT hr = MethodId(external, method, id);
   if (SUCCEEDED(hr)) {
     VariantArgs callArgs(args);
     VARIANT result;

@@ -59,6 +59,7 @@ class BrowserHost final : public WebEngineHost {
   bool NavigateError(FrameId frame, const std::wstring& url, HRESULT status) override;
   void TitleChange(const std::wstring& title) override;
   bool WantsExternal() override;
+  bool HasExternalMethod(const std::wstring& method) override;
   bool CallExternal(const std::wstring& method, const std::vector<ScriptValue>& args) override;
   bool ShowContextMenu(POINT screen) override;
 

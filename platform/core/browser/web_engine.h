@@ -47,6 +47,9 @@ class WebEngineHost {
   virtual void TitleChange(const std::wstring& title) = 0;
   // Whether documents from now on get a window.external object.
   virtual bool WantsExternal() = 0;
+  // Whether the page's window.external has a method of that name; asked while the page's
+  // script waits, so the answer must not call into the page.
+  virtual bool HasExternalMethod(const std::wstring& method) = 0;
   // The page called window.external[method](args). false: no such object or method.
   virtual bool CallExternal(const std::wstring& method, const std::vector<ScriptValue>& args) = 0;
   // true: the engine shows its standard context menu.

@@ -68,6 +68,12 @@ std::string ConfigHome() {
   return WithoutFinalSlash(HomeFolder()) + "/.config";
 }
 
+std::string DataHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return WithoutFinalSlash(data);
+  return WithoutFinalSlash(HomeFolder()) + "/.local/share";
+}
+
 std::string ObjectFileOf(const void* address) {
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fbase) return {};

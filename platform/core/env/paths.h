@@ -8,6 +8,8 @@ namespace glider::core {
 
 // $XDG_CONFIG_HOME, or $HOME/.config, without a final '/'.
 std::string ConfigHome();
+// $XDG_DATA_HOME, or $HOME/.local/share, without a final '/'.
+std::string DataHome();
 
 // The file that holds the mapping containing the address (the executable or a
 // shared object); empty when none does.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/core/env/last_error.h"
@@ -133,15 +135,9 @@ std::wstring IconNameOf(std::wstring_view name) {
   return icon;
 }
 
-}  // namespace
-
-bool IsRunKeyPath(HKEY hive, std::wstring_view path) {
-  return hive == HKEY_CURRENT_USER && EqualNoCase(path, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-}
-
-std::string DesktopExecFromCommandLine(std::wstring_view commandLine) {
+std::string DesktopExecFromArguments(const std::vector<Argument>& args) {
   std::wstring exec;
-  for (const Argument& arg : SplitRunValue(commandLine)) {
+  for (const Argument& arg : args) {
     if (!exec.empty()) exec += L' ';
     if (!arg.quoted && !arg.text.empty() && arg.text.find_first_of(kReserved) == std::wstring::npos) {
       exec += arg.text;
@@ -160,27 +156,94 @@ std::string DesktopExecFromCommandLine(std::wstring_view commandLine) {
   return EscapeDesktopString(doubled);
 }
 
-std::wstring CommandLineFromDesktopExec(std::string_view exec) {
+std::vector<Argument> ExecArguments(std::string_view exec) {
   std::wstring text = UnescapeDesktopString(exec);
   std::wstring single;
   for (size_t i = 0; i < text.size(); ++i) {
     single += text[i];
     if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] == L'%') ++i;
   }
+  return SplitArguments(single, true);
+}
+
+std::wstring JoinArguments(const std::vector<Argument>& args) {
   std::wstring line;
-  for (const Argument& arg : SplitArguments(single, true)) {
+  for (const Argument& arg : args) {
     if (!line.empty()) line += L' ';
     line += arg.quoted ? L"\"" + arg.text + L"\"" : arg.text;
   }
   return line;
 }
 
+// GLib's reader looks the program up before it turns "%%" back into '%', so it refuses an
+// entry whose program path holds one. Such a program is started through a link in the
+// user's data folder that has the program's own name, so the process keeps its name.
+std::string LinkFolder(std::wstring_view name) {
+  return DataHome() + "/glider/autostart/" + WideToUtf8(name);
+}
+
+void RemoveProgramLink(std::wstring_view name) {
+  std::error_code ignored;
+  std::filesystem::remove_all(LinkFolder(name), ignored);
+}
+
+// Points program at a link to it; false (with the last error set) when no usable link
+// can be made.
+bool LinkProgram(std::wstring_view name, std::wstring& program) {
+  const std::string target = WideToUtf8(program);
+  const std::string folder = LinkFolder(name);
+  const std::string link = folder + "/" + target.substr(target.rfind('/') + 1);
+  if (target.front() != '/' || link.find('%') != std::string::npos || link.back() == '/') {
+    std::fprintf(stderr, "Start at log-on refused: no path without '%%' leads to %s (link %s)\n",
+                 target.c_str(), link.c_str());
+    SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+  }
+  RemoveProgramLink(name);
+  if (!MakeFolders(folder)) return false;
+  if (symlink(target.c_str(), link.c_str()) != 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  program = Utf8ToWide(link);
+  return true;
+}
+
+// The program a link of ours stands for.
+void UnlinkProgram(std::wstring_view name, std::vector<Argument>& args) {
+  if (args.empty()) return;
+  const std::string path = WideToUtf8(args[0].text);
+  const std::string folder = LinkFolder(name) + "/";
+  if (path.compare(0, folder.size(), folder) != 0) return;
+  char target[4096];
+  ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n > 0) args[0].text = Utf8ToWide(std::string(target, static_cast<size_t>(n)));
+}
+
+}  // namespace
+
+bool IsRunKeyPath(HKEY hive, std::wstring_view path) {
+  return hive == HKEY_CURRENT_USER && EqualNoCase(path, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+}
+
+std::string DesktopExecFromCommandLine(std::wstring_view commandLine) {
+  return DesktopExecFromArguments(SplitRunValue(commandLine));
+}
+
+std::wstring CommandLineFromDesktopExec(std::string_view exec) { return JoinArguments(ExecArguments(exec)); }
+
 LONG WriteAutostartEntry(std::wstring_view name, std::wstring_view commandLine) {
   if (!UsableName(name)) return ERROR_INVALID_PARAMETER;
   if (!MakeFolders(ConfigHome() + "/autostart")) return static_cast<LONG>(GetLastError());
+  std::vector<Argument> args = SplitRunValue(commandLine);
+  if (!args.empty() && args[0].text.find(L'%') != std::wstring::npos) {
+    if (!LinkProgram(name, args[0].text)) return static_cast<LONG>(GetLastError());
+  } else {
+    RemoveProgramLink(name);
+  }
   std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeDesktopString(name) +
                       "\nIcon=" + EscapeDesktopString(IconNameOf(name)) +
-                      "\nExec=" + DesktopExecFromCommandLine(commandLine) +
+                      "\nExec=" + DesktopExecFromArguments(args) +
                       "\nHidden=false\nX-GNOME-Autostart-enabled=true\n";
   return ReplaceFileAtomically(EntryPath(name), entry) ? ERROR_SUCCESS : static_cast<LONG>(GetLastError());
 }
@@ -201,7 +264,11 @@ LONG ReadAutostartEntry(std::wstring_view name, std::wstring& commandLine) {
     start = end + 1;
     if (!line.empty() && line.front() == '[') inMainGroup = line == "[Desktop Entry]";
     if (!inMainGroup) continue;
-    if (line.substr(0, 5) == "Exec=") commandLine = CommandLineFromDesktopExec(line.substr(5));
+    if (line.substr(0, 5) == "Exec=") {
+      std::vector<Argument> args = ExecArguments(line.substr(5));
+      UnlinkProgram(name, args);
+      commandLine = JoinArguments(args);
+    }
     // Desktops skip such an entry: it starts nothing, as if the value were not there.
     if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") disabled = true;
   }
@@ -214,7 +281,10 @@ LONG ReadAutostartEntry(std::wstring_view name, std::wstring& commandLine) {
 
 LONG RemoveAutostartEntry(std::wstring_view name) {
   if (!UsableName(name)) return ERROR_FILE_NOT_FOUND;
-  if (unlink(EntryPath(name).c_str()) == 0) return ERROR_SUCCESS;
+  if (unlink(EntryPath(name).c_str()) == 0) {
+    RemoveProgramLink(name);
+    return ERROR_SUCCESS;
+  }
   return static_cast<LONG>(ErrorFromErrno(errno));
 }
 

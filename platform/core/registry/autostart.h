@@ -3,7 +3,9 @@
 // data (a Windows-style command line: the quoted program path and its switches). The
 // entry is named after the value, its icon is the value name in lower case (the icon
 // theme's "thornmere" for "Thornmere"), and it is enabled; an entry the desktop skips
-// (Hidden=true, X-GNOME-Autostart-enabled=false) reads as no value.
+// (Hidden=true, X-GNOME-Autostart-enabled=false) reads as no value. A program whose path
+// holds '%' is started through a link in $XDG_DATA_HOME/glider/autostart/NAME, since GLib
+// refuses such an entry; where no link path avoids '%', writing fails (ERROR_BAD_PATHNAME).
 #pragma once
 
 #include <optional>

@@ -24,6 +24,7 @@ ScratchHome::ScratchHome() {
   std::filesystem::create_directories(root_ / "tmp");
   SetEnv("HOME", root_.string());
   SetEnv("XDG_CONFIG_HOME", Config().string());
+  SetEnv("XDG_DATA_HOME", std::nullopt);
   SetEnv("TMPDIR", (root_ / "tmp").string());
   HomeChanged();
 }

@@ -1,5 +1,6 @@
 // A temporary home for one test: HOME, XDG_CONFIG_HOME and TMPDIR point into a fresh
-// folder, restored and removed at the end; the home-changed hook runs both ways.
+// folder and XDG_DATA_HOME is unset (so data goes to HOME/.local/share), restored and
+// removed at the end; the home-changed hook runs both ways.
 #pragma once
 
 #include <filesystem>
