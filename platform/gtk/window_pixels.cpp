@@ -49,6 +49,8 @@ void PaintArea(cairo_t* cr, const core::Window& w, GdkRectangle area) {
     return;
   }
   cairo_set_source_surface(cr, picture, area.x, area.y);
+  // A scaled window shows each pixel as a whole square of device pixels: no blur, no seams at a repaint's edge.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_surface_destroy(picture);
 }
@@ -74,12 +76,16 @@ bool DrawNow(NativeWindow* n, const core::Window& w, const RECT& r) {
   GdkWindow* gdk = gtk_widget_get_window(n->window);
   if (!gdk || !GDK_IS_X11_WINDOW(gdk) || !gdk_window_is_viewable(gdk)) return false;
   const ::Window xid = GDK_WINDOW_XID(gdk);
-  const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-  if (n->direct && n->directWindow != xid) ForgetDrawing(n);
+  // The X window has scale device pixels to each of ours, as GTK's frames do.
+  const int scale = gdk_window_get_scale_factor(gdk);
+  const int width = gdk_window_get_width(gdk) * scale, height = gdk_window_get_height(gdk) * scale;
+  if (n->direct && (n->directWindow != xid || n->directScale != scale)) ForgetDrawing(n);
   if (!n->direct) {
     n->direct = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdk), xid,
                                           GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdk)), width, height);
+    cairo_surface_set_device_scale(n->direct, scale, scale);
     n->directWindow = xid;
+    n->directScale = scale;
   } else {
     cairo_xlib_surface_set_size(n->direct, width, height);
   }
