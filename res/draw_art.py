@@ -55,6 +55,8 @@ IDS = [
 # Ids that exist only as bitmaps (no PNG resource), drawn with the colour key.
 BITMAP_ONLY = ("KEYED_SAMPLE", 240, 240)
 ICON = ("APP_ICON", 151, 136)
+# The sizes the icon group holds; the first is the one LoadIconW gives (and the file without a size).
+ICON_SIZES = (48, 32, 16)
 # A 2 x 1 PNG with exact straight colours for the decoding tests (program only):
 # (R 50, G 100, B 200, A 128) and (R 128, G 128, B 128, A 1).
 TEST_ALPHA = ("TEST_ALPHA", 241, [(50, 100, 200, 128), (128, 128, 128, 1)])
@@ -314,7 +316,8 @@ def draw_build(build, column):
     keyed_sample(os.path.join(out, "png", f"bitmap_{bitmap_id}.png"), p)
     icon_id = ICON[column]
     os.makedirs(os.path.join(out, "icon"), exist_ok=True)
-    icon(os.path.join(out, "icon", f"{icon_id}.png"), p)
+    for size in ICON_SIZES:
+        icon(os.path.join(out, "icon", icon_file(icon_id, size)), p, size)
     if column == 1:
         # The program's icon for the desktop's icon theme at 256 pixels (not compiled in).
         icon(os.path.join(HERE, "desktop", "thornmere-256.png"), p, 256)
@@ -329,7 +332,7 @@ def write_manifest(build, out, ids, bitmap_id, icon_id, column):
              "(see cmake/Resources.cmake).\n",
              "# Pictures, icon and bitmap come from res/draw_art.py; edit the tables there.\n"]
     lines += strings
-    lines.append(f"ICON {icon_id} icon/{icon_id}.png\n")
+    lines += [f"ICON {icon_id} icon/{icon_file(icon_id, size)}\n" for size in ICON_SIZES]
     for _, *menu in MENUS:
         lines.append(f"MENU {menu[column - 1]} menu/{menu[column - 1]}.txt\n")
     lines.append(f"BITMAP {bitmap_id} png/bitmap_{bitmap_id}.png\n")
@@ -352,6 +355,10 @@ def write_ids(build, out, ids, column):
     lines.append(f"\n}}  // namespace glider::res::{NAMESPACE[build]}\n")
     with open(os.path.join(out, "ids.h"), "w", encoding="utf-8") as f:
         f.writelines(lines)
+
+
+def icon_file(icon_id, size):
+    return f"{icon_id}.png" if size == ICON_SIZES[0] else f"{icon_id}-{size}.png"
 
 
 def camel(name):

@@ -8,6 +8,7 @@
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/other_processes.h"
 #include "platform/gtk/web_view.h"
+#include "platform/gtk/window_icon.h"
 #include "platform/gtk/window_pixels.h"
 
 // A GtkFixed without a minimum size. GTK turns a toplevel's minimum size into the
@@ -335,6 +336,7 @@ void CreateNative(core::Window& w) {
   g_signal_connect(n->fixed, "draw", G_CALLBACK(OnDraw), n);
   g_signal_connect(n->window, "event", G_CALLBACK(OnEvent), n);
   gtk_window_set_title(gw, core::WideToUtf8(w.text).c_str());
+  SetClassIcon(gw, w);
   gtk_window_set_default_size(gw, std::max(1, w.Width()), std::max(1, w.Height()));
   gtk_window_move(gw, w.rect.left, w.rect.top);
   // The X window exists from the start, unmapped until the window is in view.
