@@ -75,6 +75,17 @@ LINK_CAPTIONS = {"LOGIN_SITE": "官方网站", "LOGIN_SITE2": "游戏官网", "L
                  "LOGIN_ENTER_SPARE": "进入游戏"}
 
 
+# The scale being drawn: 1, or 2 for the art that scaled windows show (png2x/).
+K = 1
+# Pictures without 2x art: the background windows' (layered content is shown at 1x).
+NO_FINE = ("SHADOW", "BACKGROUND")
+
+
+def sc(v):
+    """A length at the scale being drawn."""
+    return v if K == 1 else v * K
+
+
 def magick(*args):
     """Runs convert; the last argument is the output, written without time stamps."""
     args = [str(a) for a in args]
@@ -86,6 +97,7 @@ def png32(path):
 
 
 def rounded_panel(path, w, h, r, top, bottom, stroke, stroke_width=1):
+    w, h, r, stroke_width = sc(w), sc(h), sc(r), sc(stroke_width)
     magick("-size", f"{w}x{h}", "xc:none",
            "(", "-size", f"{w}x{h}", f"gradient:{top}-{bottom}", ")",
            "(", "-size", f"{w}x{h}", "xc:none", "-fill", "white", "-draw",
@@ -98,11 +110,13 @@ def rounded_panel(path, w, h, r, top, bottom, stroke, stroke_width=1):
 
 
 def caption(path, text, size, color, gravity="center", dy=0):
+    size, dy = sc(size), sc(dy)
     magick(path, "-font", CJK, "-pointsize", size, "-fill", color, "-gravity", gravity,
            "-annotate", f"+0+{dy}", text, png32(path))
 
 
 def glyph(path, w, h, kind, color, lw=2):
+    w, h, lw = sc(w), sc(h), sc(lw)
     cx, cy = w / 2, h / 2
     s = min(w, h) * 0.22
     draws = {
@@ -128,11 +142,12 @@ def glyph(path, w, h, kind, color, lw=2):
 
 
 def flat_button(path, w, h, fill, stroke, radius=3):
+    w, h, radius = sc(w), sc(h), sc(radius)
     if fill == "none":
         magick("-size", f"{w}x{h}", "xc:none", png32(path))
     else:
         magick("-size", f"{w}x{h}", "xc:none", "-fill", fill, "-stroke", stroke, "-draw",
-               f"roundrectangle 0.5,0.5 {w - 1.5},{h - 1.5} {radius},{radius}", png32(path))
+               f"roundrectangle {sc(0.5)},{sc(0.5)} {w - sc(1.5)},{h - sc(1.5)} {radius},{radius}", png32(path))
 
 
 def background(path, p, with_card):
@@ -186,8 +201,16 @@ def background(path, p, with_card):
 
 def frame(path, p):
     """29 x 30 nine-grid: key colour with a hairline at 4 px, so only the rim shows."""
-    magick("-size", "29x30", f"xc:{KEY}", "+antialias", "-fill", "none", "-stroke", p["metal"],
-           "-strokewidth", "1", "-draw", "rectangle 4,4 24,25", "PNG24:" + path)
+    if K == 1:
+        magick("-size", "29x30", f"xc:{KEY}", "+antialias", "-fill", "none", "-stroke", p["metal"],
+               "-strokewidth", "1", "-draw", "rectangle 4,4 24,25", "PNG24:" + path)
+        return
+    # The hairline on exactly the pixels the 1x one covers: the window's shape comes from the 1x pixels.
+    draws = []
+    for i in range(K):
+        draws += ["-draw", f"rectangle {4 * K + i},{4 * K + i} {25 * K - 1 - i},{26 * K - 1 - i}"]
+    magick("-size", f"{29 * K}x{30 * K}", f"xc:{KEY}", "+antialias", "-fill", "none", "-stroke", p["metal"],
+           "-strokewidth", "1", *draws, "PNG24:" + path)
 
 
 def link_button(path, w, h, text, p, hover, size):
@@ -198,9 +221,10 @@ def link_button(path, w, h, text, p, hover, size):
 
 def round_button(path, size, kind, p, hover):
     fill = p["danger"] if hover and kind == "close" else (p["hover"] if hover else p["deep"])
-    magick("-size", f"{size}x{size}", "xc:none", "-fill", fill, "-stroke", p["bright"] if hover else p["metal"],
-           "-strokewidth", "1.5", "-draw", f"circle {size / 2 - 0.5},{size / 2 - 0.5} {size / 2 - 0.5},1.5",
-           png32(path))
+    c, big = sc(size) / 2 - 0.5, sc(size)
+    edge = "1.5" if K == 1 else c - (size / 2 - 2) * K
+    magick("-size", f"{big}x{big}", "xc:none", "-fill", fill, "-stroke", p["bright"] if hover else p["metal"],
+           "-strokewidth", sc(1.5), "-draw", f"circle {c},{c} {c},{edge}", png32(path))
     glyph(path, size, size, kind, p["ink"] if hover else p["bright"], 2)
 
 
@@ -214,14 +238,17 @@ def small_link(path, w, h, text, p, hover):
 
 
 def logo(path, p):
-    magick("-size", "25x25", "xc:none", "-fill", p["deep"], "-stroke", p["metal"], "-strokewidth", "1.5",
-           "-draw", "circle 12,12 12,1.5", "-stroke", "none", "-fill", p["bright"], "-font", SERIF,
-           "-pointsize", "16", "-gravity", "center", "-annotate", "+0+0", "T", png32(path))
+    c = sc(12.5) - 0.5 if K != 1 else 12
+    magick("-size", f"{sc(25)}x{sc(25)}", "xc:none", "-fill", p["deep"], "-stroke", p["metal"], "-strokewidth",
+           sc(1.5), "-draw", f"circle {c},{c} {c},{sc(1.5)}", "-stroke", "none", "-fill", p["bright"], "-font", SERIF,
+           "-pointsize", sc(16), "-gravity", "center", "-annotate", "+0+0", "T", png32(path))
 
 
 def strip(path, w, h, p):
-    magick("-size", f"{w}x{h}", f"gradient:{p['mid']}-{p['deep']}", "-fill", p["metal"], "-draw",
-           f"line 0,{h - 1} {w},{h - 1}", "-alpha", "set", png32(path))
+    w, h = sc(w), sc(h)
+    line = f"line 0,{h - 1} {w},{h - 1}" if K == 1 else f"rectangle 0,{h - K} {w},{h - 1}"
+    magick("-size", f"{w}x{h}", f"gradient:{p['mid']}-{p['deep']}", "-fill", p["metal"], "-draw", line,
+           "-alpha", "set", png32(path))
 
 
 def exact_png(path, pixels):
@@ -251,14 +278,10 @@ def icon(path, p, size=48):
            "-pointsize", n(30), "-gravity", "center", "-annotate", f"+0+{round(k)}", "T", png32(path))
 
 
-def draw_build(build, column):
-    p = PALETTES[build]
-    out = os.path.join(HERE, build)
-    os.makedirs(os.path.join(out, "png"), exist_ok=True)
-    ids = {n: (a, b)[column - 1] for n, a, b in IDS if (a, b)[column - 1] is not None}
-
+def draw_pictures(ids, out, p):
+    """Draws the pictures of ids ({name: id}) at the scale K into out/<id>.png."""
     def path(name):
-        return os.path.join(out, "png", f"{ids[name]}.png")
+        return os.path.join(out, f"{ids[name]}.png")
 
     for name in ids:
         base = name.replace("_HOVER", "").replace("_PRESSED", "")
@@ -289,25 +312,47 @@ def draw_build(build, column):
         elif name == "GAME_LOGO":
             logo(path(name), p)
         elif name == "THIRD_CAPTION":
-            magick("-size", "18x18", f"gradient:{p['mid']}-{p['deep']}", "-alpha", "set", png32(path(name)))
+            magick("-size", f"{sc(18)}x{sc(18)}", f"gradient:{p['mid']}-{p['deep']}", "-alpha", "set",
+                   png32(path(name)))
         elif name == "THIRD_SIDE_BORDER":
-            magick("-size", "2x200", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", "line 0,0 0,199",
+            line = "line 0,0 0,199" if K == 1 else f"rectangle 0,0 {K - 1},{200 * K - 1}"
+            magick("-size", f"{sc(2)}x{sc(200)}", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", line,
                    "-alpha", "set", png32(path(name)))
         elif name == "THIRD_BOTTOM_BORDER":
-            magick("-size", "200x2", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", "line 0,1 199,1",
+            line = "line 0,1 199,1" if K == 1 else f"rectangle 0,{K} {200 * K - 1},{2 * K - 1}"
+            magick("-size", f"{sc(200)}x{sc(2)}", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", line,
                    "-alpha", "set", png32(path(name)))
         elif base == "THIRD_REFRESH":
             bar_button(path(name), 28, 28, "refresh", p, hover)
         elif base == "THIRD_CLOSE":
             bar_button(path(name), 28, 28, "close", p, hover, True)
             if name.endswith("_PRESSED"):
-                magick(path(name), "-fill", "rgba(0,0,0,0.35)", "-draw", "rectangle 0,0 27,27", png32(path(name)))
+                magick(path(name), "-fill", "rgba(0,0,0,0.35)", "-draw", f"rectangle 0,0 {sc(28) - 1},{sc(28) - 1}",
+                       png32(path(name)))
         else:
             sys.exit(f"no drawing for {name}")
         if base.startswith("LOGIN_") and name != "LOGIN_FRAME":
             # The login window is colour-keyed: a half-transparent edge would mix
             # with the key colour into a pink fringe, so its pictures' alpha is 0 or 255.
             magick(path(name), "-channel", "A", "-threshold", "50%", "+channel", png32(path(name)))
+
+
+
+def draw_build(build, column):
+    p = PALETTES[build]
+    out = os.path.join(HERE, build)
+    os.makedirs(os.path.join(out, "png"), exist_ok=True)
+    ids = {n: (a, b)[column - 1] for n, a, b in IDS if (a, b)[column - 1] is not None}
+
+    global K
+    for K, folder in ((1, "png"), (2, "png2x")):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+        draw_pictures({n: i for n, i in ids.items() if K == 1 or n not in NO_FINE}, os.path.join(out, folder), p)
+    K = 1
+    fine = sorted(i for n, i in ids.items() if n not in NO_FINE)
+
+    def path(name):
+        return os.path.join(out, "png", f"{ids[name]}.png")
 
     if column == 1:
         ids[TEST_ALPHA[0]] = TEST_ALPHA[1]
@@ -321,11 +366,11 @@ def draw_build(build, column):
     if column == 1:
         # The program's icon for the desktop's icon theme at 256 pixels (not compiled in).
         icon(os.path.join(HERE, "desktop", "thornmere-256.png"), p, 256)
-    write_manifest(build, out, ids, bitmap_id, icon_id, column)
+    write_manifest(build, out, ids, fine, bitmap_id, icon_id, column)
     write_ids(build, out, ids, column)
 
 
-def write_manifest(build, out, ids, bitmap_id, icon_id, column):
+def write_manifest(build, out, ids, fine, bitmap_id, icon_id, column):
     strings = [line for line in open(os.path.join(out, "resources.txt"), encoding="utf-8")
                if line.startswith("STRING ")]
     lines = [f"# The {'program' if column == 1 else 'shared library'}'s resources: TYPE ID VALUE "
@@ -338,6 +383,8 @@ def write_manifest(build, out, ids, bitmap_id, icon_id, column):
     lines.append(f"BITMAP {bitmap_id} png/bitmap_{bitmap_id}.png\n")
     for pid in sorted(ids.values()):
         lines.append(f"PNG {pid} png/{pid}.png\n")
+    for pid in fine:
+        lines.append(f"PNG2X {pid} png2x/{pid}.png\n")
     with open(os.path.join(out, "resources.txt"), "w", encoding="utf-8") as f:
         f.writelines(lines)
 

@@ -344,6 +344,7 @@ void CreateNative(core::Window& w) {
   if (GdkWindow* gdk = gtk_widget_get_window(n->window))
     gdk_window_move_resize(gdk, w.rect.left, w.rect.top, std::max(1, w.Width()), std::max(1, w.Height()));
   w.driverData = n;
+  FollowScale(n, w);
   PublishWindow(w);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/gdi/objects.h"
 #include "platform/core/gdi/surface_dc.h"
+#include "platform/fine_pictures.h"
 
 namespace glider::core::gdi {
 namespace {
@@ -78,6 +79,14 @@ Dc* LookupDc(HDC hdc) { return LookupAs<Dc>(hdc, Kind::Dc); }
 RECT DrawableArea(const Dc& dc) {
   RECT area{0, 0, dc.state.bitmap->width, dc.state.bitmap->height};
   if (dc.hasClip) IntersectRects(&area, area, dc.clip);
+  return area;
+}
+
+RECT FineDrawableArea(const Dc& dc) {
+  const Bitmap* fine = dc.state.bitmap->fine.get();
+  if (fine == nullptr) return RECT{};
+  RECT area{0, 0, fine->width, fine->height};
+  if (dc.hasClip) IntersectRects(&area, area, ScaleRect(dc.clip, dc.state.bitmap->fineScale));
   return area;
 }
 
@@ -299,6 +308,19 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   return reinterpret_cast<HBITMAP>(Register(b));
 }
 
+BOOL SetBitmapFinePicture(HBITMAP bitmap, HBITMAP fine, int scale) {
+  auto* b = LookupAs<Bitmap>(bitmap, Kind::Bitmap);
+  auto* f = LookupAs<Bitmap>(fine, Kind::Bitmap);
+  if (b == nullptr || f == nullptr || b == f || scale < 2 || f->width != b->width * scale ||
+      f->height != b->height * scale || f->bpp != b->bpp)
+    return FALSE;
+  b->fine.reset(NewBitmap(f->width, f->height, f->bpp, false));
+  if (!b->fine) return FALSE;
+  for (int y = 0; y < f->height; ++y) std::memcpy(b->fine->Row(y), f->Row(y), static_cast<size_t>(f->stride));
+  b->fineScale = scale;
+  return TRUE;
+}
+
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto* brush = new Brush();
   brush->color = color & 0x00FFFFFF;
@@ -320,6 +342,19 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stride, const R
   dc->state.bitmap = dc->own.get();
   SetSurfaceDCClip(reinterpret_cast<HDC>(dc), clip);
   return reinterpret_cast<HDC>(dc);
+}
+
+void SetSurfaceDCFine(HDC hdc, uint32_t* pixels, int scale) {
+  Dc* dc = LookupDc(hdc);
+  if (dc == nullptr || !dc->surface || pixels == nullptr || scale < 2) return;
+  Bitmap& b = *dc->own;
+  b.fine = std::make_unique<Bitmap>();
+  b.fine->width = b.width * scale;
+  b.fine->height = b.height * scale;
+  b.fine->stride = b.fine->width * 4;
+  b.fine->data = reinterpret_cast<uint8_t*>(pixels);
+  b.fine->stock = true;
+  b.fineScale = scale;
 }
 
 void ReleaseSurfaceDC(HDC hdc) {

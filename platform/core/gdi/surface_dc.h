@@ -17,6 +17,9 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stride, const R
 void ReleaseSurfaceDC(HDC hdc);
 // Replaces the clip rectangle of a surface DC (null: the whole buffer).
 void SetSurfaceDCClip(HDC hdc, const RECT* clip);
+// Gives a surface DC a second buffer of the same picture at scale times the size: every drawing goes
+// there too, scaled, with the pictures' fine art where they have it.
+void SetSurfaceDCFine(HDC hdc, uint32_t* pixels, int scale);
 
 // The pixels of the bitmap selected into a DC. `top` is the top row; `pitch`
 // is negative for bottom-up bitmaps; bitsPerPixel is 24 or 32.

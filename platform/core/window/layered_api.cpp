@@ -61,6 +61,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* destPoint, SIZE* size, HDC hdcSr
   {
     std::lock_guard<std::recursive_mutex> lock(WindowManager::Get().mutex);
     w->pixels.drawnElsewhere = false;  // new content is the window's own until the driver takes it
+    w->finePixels.Resize(0, 0);        // content of the source's size only
     if (w->pixels.width != w->Width() || w->pixels.height != w->Height())
       w->pixels.Resize(std::max(w->Width(), 1), std::max(w->Height(), 1));
     if (hdcSrc) {
