@@ -77,8 +77,8 @@ LINK_CAPTIONS = {"LOGIN_SITE": "官方网站", "LOGIN_SITE2": "游戏官网", "L
 
 # The scale being drawn: 1, or 2 for the art that scaled windows show (png2x/).
 K = 1
-# Pictures without 2x art: the background windows' (layered content is shown at 1x).
-NO_FINE = ("SHADOW", "BACKGROUND")
+# Pictures without 2x art.
+NO_FINE = ()
 
 
 def sc(v):
@@ -150,52 +150,68 @@ def flat_button(path, w, h, fill, stroke, radius=3):
                f"roundrectangle {sc(0.5)},{sc(0.5)} {w - sc(1.5)},{h - sc(1.5)} {radius},{radius}", png32(path))
 
 
+def box(x1, y1, x2, y2):
+    """A rectangle drawn over the pixels from (x1, y1) to (x2, y2) of the 1x design, both included."""
+    return f"rectangle {sc(x1)},{sc(y1)} {x2 if K == 1 else x2 * K + K - 1},{y2 if K == 1 else y2 * K + K - 1}"
+
+
+def points(*xy):
+    """Points of the 1x design at the scale drawn."""
+    return " ".join(f"{sc(x)},{sc(y)}" for x, y in zip(xy[::2], xy[1::2]))
+
+
+def at(x, y):
+    return f"+{sc(x)}+{sc(y)}"
+
+
 def background(path, p, with_card):
     """The 1084 x 685 window art: a soft shadow ring, then a night panel from 4 px in."""
     w, h = 1084, 685
     rnd = random.Random(7)
     tmp = path + ".tmp.png"
-    magick("-size", f"{w - 8}x{h - 8}", f"gradient:{p['mid']}-{p['deep']}", png32(tmp))
+    magick("-size", f"{sc(w - 8)}x{sc(h - 8)}", f"gradient:{p['mid']}-{p['deep']}", png32(tmp))
     stars = []
     for _ in range(160):
         x, y = rnd.randrange(10, w - 18), rnd.randrange(10, 300)
         a = rnd.choice([0.35, 0.55, 0.8, 1.0])
-        stars += ["-fill", f"rgba(255,255,255,{a})", "-draw", f"point {x},{y}"]
-    ridge = " ".join(f"{x},{int(520 - 60 * abs(((x / 180.0) % 2) - 1) - rnd.randrange(0, 25))}"
+        stars += ["-fill", f"rgba(255,255,255,{a})", "-draw", f"point {x},{y}" if K == 1 else box(x, y, x, y)]
+    ridge = " ".join(points(x, int(520 - 60 * abs(((x / 180.0) % 2) - 1) - rnd.randrange(0, 25)))
                      for x in range(0, w, 30))
-    ridge2 = " ".join(f"{x},{int(585 - 40 * abs(((x / 120.0 + 0.5) % 2) - 1) - rnd.randrange(0, 15))}"
+    ridge2 = " ".join(points(x, int(585 - 40 * abs(((x / 120.0 + 0.5) % 2) - 1) - rnd.randrange(0, 15)))
                       for x in range(0, w, 24))
     magick(tmp, *stars,
-           "(", "-size", "220x220", "radial-gradient:rgba(255,244,214,0.55)-rgba(255,244,214,0)", ")",
-           "-geometry", "+770+0", "-composite",
-           "-fill", p["ink"], "-draw", "circle 880,110 880,72",
-           "-fill", p["mid"], "-draw", "circle 896,100 896,68",
-           "-fill", "rgba(10,12,30,0.85)", "-draw", f"polygon 0,677 {ridge} {w},677",
-           "-fill", "rgba(5,6,16,0.95)", "-draw", f"polygon 0,677 {ridge2} {w},677",
+           "(", "-size", f"{sc(220)}x{sc(220)}", "radial-gradient:rgba(255,244,214,0.55)-rgba(255,244,214,0)", ")",
+           "-geometry", at(770, 0), "-composite",
+           "-fill", p["ink"], "-draw", "circle " + points(880, 110, 880, 72),
+           "-fill", p["mid"], "-draw", "circle " + points(896, 100, 896, 68),
+           "-fill", "rgba(10,12,30,0.85)", "-draw", f"polygon {points(0, 677)} {ridge} {points(w, 677)}",
+           "-fill", "rgba(5,6,16,0.95)", "-draw", f"polygon {points(0, 677)} {ridge2} {points(w, 677)}",
            # a thorned keep on the ridge
-           "-fill", "rgba(5,6,16,1)", "-draw", "rectangle 180,400 214,560",
-           "-draw", "polygon 172,402 197,350 222,402", "-draw", "rectangle 226,450 250,560",
-           "-draw", "polygon 220,452 238,418 256,452",
-           "-fill", p["bright"], "-draw", "rectangle 193,430 199,440", "-draw", "rectangle 235,475 240,484",
-           "-font", SERIF, "-pointsize", "50", "-fill", "rgba(0,0,0,0.55)", "-annotate", "+54+186", "Thornmere",
-           "-fill", p["metal"], "-stroke", p["bright"], "-strokewidth", "1", "-annotate", "+50+182", "Thornmere",
-           "-stroke", "none", "-font", CJK, "-pointsize", "18", "-fill", p["ink"], "-annotate", "+54+214",
+           "-fill", "rgba(5,6,16,1)", "-draw", box(180, 400, 214, 560),
+           "-draw", "polygon " + points(172, 402, 197, 350, 222, 402), "-draw", box(226, 450, 250, 560),
+           "-draw", "polygon " + points(220, 452, 238, 418, 256, 452),
+           "-fill", p["bright"], "-draw", box(193, 430, 199, 440), "-draw", box(235, 475, 240, 484),
+           "-font", SERIF, "-pointsize", sc(50), "-fill", "rgba(0,0,0,0.55)", "-annotate", at(54, 186), "Thornmere",
+           "-fill", p["metal"], "-stroke", p["bright"], "-strokewidth", sc(1), "-annotate", at(50, 182), "Thornmere",
+           "-stroke", "none", "-font", CJK, "-pointsize", sc(18), "-fill", p["ink"], "-annotate", at(54, 214),
            "荆棘之湖 · 奇幻冒险", png32(tmp))
     if with_card:
         card = path + ".card.png"
         rounded_panel(card, 732, 472, 8, "rgba(8,12,28,0.92)", "rgba(4,6,16,0.96)", p["metal"])
-        magick(card, "-fill", "rgba(0,0,0,0.6)", "-stroke", p["metal"], "-draw", "rectangle 20,103 662,469",
-               "-stroke", p["metal"], "-draw", "line 20,96 712,96",
-               "-stroke", "none", "-font", CJK, "-pointsize", "16", "-fill", p["bright"], "-annotate", "+24+40",
+        line = "line 20,96 712,96" if K == 1 else box(20, 96, 712, 96)
+        magick(card, "-fill", "rgba(0,0,0,0.6)", "-stroke", p["metal"], "-strokewidth", sc(1), "-draw",
+               f"rectangle {points(20, 103)} {sc(662.5) - 0.5 if K != 1 else 662},{sc(469.5) - 0.5 if K != 1 else 469}",
+               "-stroke", p["metal"], "-draw", line,
+               "-stroke", "none", "-font", CJK, "-pointsize", sc(16), "-fill", p["bright"], "-annotate", at(24, 40),
                "欢迎来到 Thornmere", png32(card))
-        magick(tmp, card, "-geometry", "+286+194", "-composite", png32(tmp))
+        magick(tmp, card, "-geometry", at(286, 194), "-composite", png32(tmp))
         os.remove(card)
     # Shadow ring, then the panel with rounded corners.
-    magick("-size", f"{w}x{h}", "xc:none", "-fill", "rgba(0,0,0,0.7)", "-draw",
-           f"roundrectangle 2,2 {w - 3},{h - 3} 8,8", "-blur", "0x2",
-           "(", tmp, "(", "-size", f"{w - 8}x{h - 8}", "xc:none", "-fill", "white", "-draw",
-           f"roundrectangle 0,0 {w - 9},{h - 9} 5,5", ")", "-compose", "DstIn", "-composite", ")",
-           "-compose", "Over", "-geometry", "+4+4", "-composite", png32(path))
+    magick("-size", f"{sc(w)}x{sc(h)}", "xc:none", "-fill", "rgba(0,0,0,0.7)", "-draw",
+           f"roundrectangle {points(2, 2)} {sc(w - 3)},{sc(h - 3)} {points(8, 8)}", "-blur", f"0x{sc(2)}",
+           "(", tmp, "(", "-size", f"{sc(w - 8)}x{sc(h - 8)}", "xc:none", "-fill", "white", "-draw",
+           f"roundrectangle 0,0 {sc(w - 9)},{sc(h - 9)} {points(5, 5)}", ")", "-compose", "DstIn", "-composite", ")",
+           "-compose", "Over", "-geometry", at(4, 4), "-composite", png32(path))
     os.remove(tmp)
 
 

@@ -97,12 +97,25 @@ bool PremultiplyAlpha(CImage* image) {
   return true;
 }
 
-bool DrawShadowPng(HRSRC resource, HDC target) {
+namespace {
+
+// Premultiplies a 32-bit picture with rounding to nearest.
+void PremultiplyToNearest(CImage* picture) {
+  // Only 32-bit pixels carry an alpha byte to scale by.
+  if (picture->GetBPP() == 32) ScaleByAlpha(picture, [](unsigned c, unsigned a) { return (c * a + 127) / 255; });
+}
+
+}  // namespace
+
+bool DrawShadowPng(HRSRC resource, HDC target, HRSRC fine) {
   CImage picture;
   if (resource == nullptr || !DecodeResource(nullptr, resource, &picture)) return false;
-  // Only 32-bit pixels carry an alpha byte to scale by.
-  if (picture.GetBPP() == 32)
-    ScaleByAlpha(&picture, [](unsigned c, unsigned a) { return (c * a + 127) / 255; });
+  PremultiplyToNearest(&picture);
+  CImage finePicture;
+  if (fine != nullptr && DecodeResource(nullptr, fine, &finePicture)) {
+    PremultiplyToNearest(&finePicture);
+    SetBitmapFinePicture(static_cast<HBITMAP>(picture), static_cast<HBITMAP>(finePicture), 2);
+  }
   const RECT whole = WholePicture(picture);
   if (picture.HasAlphaChannel())
     BlendImage(target, picture, whole, whole);

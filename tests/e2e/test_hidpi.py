@@ -8,9 +8,10 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import ARTIFACTS, BUILD, DesktopTestCase, client_windows, crop, run, screenshot, wait_for, window_info
+from desktop import ARTIFACTS, ROOT, DesktopTestCase, client_windows, crop, run, screenshot, wait_for, window_info
 from player import simulator_when_free
 
+PICTURES = os.path.join(ROOT, "res", "glider")
 SCALE = 2
 SCREEN = (3840, 2160)
 LOGIN_SIZE = (1084, 685)
@@ -18,6 +19,7 @@ LOGIN_VIEW = (312, 301, 640, 363)  # the login page in the login window: x, y, w
 ACCOUNT_FIELD = (130, 59)  # in the login page
 LOGIN_BUTTON = (52, 157)
 SITE_BUTTON = (366, 254, 125, 34)
+TITLE = (50, 140, 300, 60)  # the background window's title, seen through the login window
 CLOSE_BUTTON = (975, 213, 32, 32)
 GAME_CLOSE = (-30, 1, 30, 24)  # from the game window's right edge
 GAME_MENU = (-160, 5, 26, 21)
@@ -77,6 +79,21 @@ def changed_box(before, after):
     return box
 
 
+def art_match(shot, art, x, y, tolerance=2):
+    """The share of the art's opaque pixels from (x, y), the shot's size, that the shot shows (each channel
+    within tolerance)."""
+    width, height, shown = rgb(shot)
+    picture = subprocess.run(["convert", art, "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage", "-depth",
+                              "8", "RGBA:-"], capture_output=True, timeout=20, check=True).stdout
+    opaque = same = 0
+    for i in range(width * height):
+        if picture[i * 4 + 3] != 255:
+            continue
+        opaque += 1
+        same += all(abs(picture[i * 4 + c] - shown[i * 3 + c]) <= tolerance for c in range(3))
+    return same / opaque if opaque else 0.0
+
+
 def doubled_blocks(path):
     """How many of the picture's 2 x 2 blocks are four equal pixels, and how many blocks it has."""
     width, height, data = rgb(path)
@@ -90,9 +107,12 @@ def doubled_blocks(path):
     return same, total
 
 
-class ScaledClient(DesktopTestCase):
+class ScaledDesktop(DesktopTestCase):
+    """The client at GDK_SCALE=2, its login window in view."""
+
     xvfb = None
     display = None
+    dpi_scale = None  # GDK_DPI_SCALE, when set
 
     @classmethod
     def setUpClass(cls):
@@ -124,6 +144,8 @@ class ScaledClient(DesktopTestCase):
         self.sim = simulator_when_free(self)
         self.addCleanup(self.sim.stop)
         self.env.update({"GDK_SCALE": str(SCALE), "DISPLAY": os.environ["DISPLAY"]})
+        if self.dpi_scale:
+            self.env["GDK_DPI_SCALE"] = self.dpi_scale
         self.program = self.start_client()
         shown = wait_for(lambda: self.login_window(), timeout=60)
         if not shown:
@@ -180,6 +202,9 @@ class ScaledClient(DesktopTestCase):
         x, y = self.login["x"], self.login["y"]
         return x, y, LOGIN_SIZE[0] * SCALE, LOGIN_VIEW[1] * SCALE
 
+
+
+class ScaledClient(ScaledDesktop):
     def test_a_login_button_hover_repaints_the_button_only(self):
         origin = (self.login["x"], self.login["y"])
         for name, spec in (("login-site", SITE_BUTTON), ("login-close", CLOSE_BUTTON)):
@@ -187,13 +212,16 @@ class ScaledClient(DesktopTestCase):
 
     def test_the_skin_is_drawn_from_its_2x_art(self):
         origin = (self.login["x"], self.login["y"])
-        area = self.scaled(origin, SITE_BUTTON)
         run(["xdotool", "mousemove", str(origin[0] + 10), str(origin[1] + 10)])
-        shot = self.settled_shot("hidpi-skin", area)
-        same, total = doubled_blocks(shot)
-        # The 1x picture doubled would make every 2 x 2 block one colour; the caption's and the rim's
-        # edges drawn at 2x split many of them.
-        self.assertLess(same, total * 0.9, "%d of %d blocks are doubled pixels" % (same, total))
+        # A login window button, and the background window's art where the login window is clear.
+        for name, spec, art in (("button", SITE_BUTTON, "194"), ("title", TITLE, "170")):
+            shot = self.settled_shot("hidpi-skin-" + name, self.scaled(origin, spec))
+            same, total = doubled_blocks(shot)
+            # The 1x picture doubled would make every 2 x 2 block one colour.
+            self.assertLess(same, total * 0.9, "%s: %d of %d blocks are doubled pixels" % (name, same, total))
+            offset = (0, 0) if name == "button" else (spec[0] * SCALE, spec[1] * SCALE)
+            share = art_match(shot, os.path.join(PICTURES, "png2x", art + ".png"), *offset)
+            self.assertGreater(share, 0.95, "%s: %.2f of the 2x art's pixels shown" % (name, share))
 
     def test_a_game_window_button_hover_repaints_the_button_only(self):
         ox, oy = self.login["x"] + LOGIN_VIEW[0] * SCALE, self.login["y"] + LOGIN_VIEW[1] * SCALE
@@ -223,6 +251,14 @@ class ScaledClient(DesktopTestCase):
             x, y, w, h = spec
             button = (right[0] + x * SCALE, right[1] + y * SCALE, w * SCALE, h * SCALE)
             self.assert_hover_lands_on("hidpi-" + name, bar, button)
+
+
+class ScaledClientWithFractionalTextScale(ScaledDesktop):
+    """GDK_DPI_SCALE=1.5 with it (a desktop's 3x text): the skin's size, repaints and art stay as they are."""
+
+    dpi_scale = "1.5"
+    test_a_login_button_hover_repaints_the_button_only = ScaledClient.test_a_login_button_hover_repaints_the_button_only
+    test_the_skin_is_drawn_from_its_2x_art = ScaledClient.test_the_skin_is_drawn_from_its_2x_art
 
 
 if __name__ == "__main__":

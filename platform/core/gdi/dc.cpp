@@ -289,10 +289,17 @@ int SetStretchBltMode(HDC hdc, int mode) {
 }
 int GetStretchBltMode(HDC hdc) { return GetMode(hdc, &DcState::stretchMode); }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   if (width == 0 || height == 0) return reinterpret_cast<HBITMAP>(StockBitmap());
   Bitmap* b = NewBitmap(width, height, 32, false);
-  return b == nullptr ? nullptr : reinterpret_cast<HBITMAP>(Register(b));
+  if (b == nullptr) return nullptr;
+  // Made for a scaled window: what is drawn into it is kept at the window's scale too.
+  const Dc* dc = LookupDc(hdc);
+  if (dc != nullptr && dc->scale > 1) {
+    b->fine.reset(NewBitmap(width * dc->scale, height * dc->scale, 32, false));
+    if (b->fine) b->fineScale = dc->scale;
+  }
+  return reinterpret_cast<HBITMAP>(Register(b));
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
@@ -344,6 +351,11 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stride, const R
   return reinterpret_cast<HDC>(dc);
 }
 
+void SetSurfaceDCScale(HDC hdc, int scale) {
+  Dc* dc = LookupDc(hdc);
+  if (dc != nullptr && dc->surface && scale >= 1) dc->scale = scale;
+}
+
 void SetSurfaceDCFine(HDC hdc, uint32_t* pixels, int scale) {
   Dc* dc = LookupDc(hdc);
   if (dc == nullptr || !dc->surface || pixels == nullptr || scale < 2) return;
@@ -388,6 +400,13 @@ bool GetDCPixels(HDC hdc, PixelView* view) {
 
 bool GetBitmapPixels(HBITMAP bitmap, PixelView* view) {
   return ViewOf(LookupAs<Bitmap>(bitmap, Kind::Bitmap), view);
+}
+
+bool GetDCFinePixels(HDC hdc, PixelView* view, int* scale) {
+  Dc* dc = LookupDc(hdc);
+  if (dc == nullptr || !dc->state.bitmap->fine || scale == nullptr) return false;
+  *scale = dc->state.bitmap->fineScale;
+  return ViewOf(dc->state.bitmap->fine.get(), view);
 }
 
 }  // namespace glider::core

@@ -74,6 +74,7 @@ struct Dc : Object {
   std::vector<DcState> saved;
   std::unique_ptr<Bitmap> own;  // the default 1 x 1 bitmap, or a surface's pixels
   bool surface = false;
+  int scale = 1;  // a window DC's: the scale its window is shown at
   bool hasClip = false;
   RECT clip{};
 };

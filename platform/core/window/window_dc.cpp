@@ -25,8 +25,11 @@ HDC AcquireWindowDC(Window& w, const RECT* clip) {
   if (w.pixels.width <= 0 || w.pixels.height <= 0)
     w.pixels.Resize(std::max(w.Width(), 1), std::max(w.Height(), 1));
   HDC dc = CreateSurfaceDC(w.pixels.pixels.data(), w.pixels.width, w.pixels.height, w.pixels.width * 4, clip);
-  // Layered content and pixels kept elsewhere are shown as they are.
-  if (w.scale > 1 && w.layered != LayeredMode::PerPixelAlpha && !w.pixels.drawnElsewhere) {
+  SetSurfaceDCScale(dc, w.scale);
+  // Layered content comes whole, at both scales, through UpdateLayeredWindow; pixels kept elsewhere are
+  // not drawn.
+  if (w.layered == LayeredMode::PerPixelAlpha) return dc;
+  if (w.scale > 1 && !w.pixels.drawnElsewhere) {
     KeepFinePixels(w);
     SetSurfaceDCFine(dc, w.finePixels.pixels.data(), w.scale);
   } else if (w.finePixels.width > 0) {
