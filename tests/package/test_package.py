@@ -112,6 +112,8 @@ class PackageContents(unittest.TestCase):
             "usr/lib/%s/pkgconfig/glider-config.pc" % arch,
             "usr/share/applications/%s.desktop" % APP_ID,
             "usr/share/metainfo/com.vemo.%s.metainfo.xml" % APP_ID,
+            "usr/share/icons/hicolor/16x16/apps/%s.png" % ICON_NAME,
+            "usr/share/icons/hicolor/32x32/apps/%s.png" % ICON_NAME,
             "usr/share/icons/hicolor/48x48/apps/%s.png" % ICON_NAME,
             "usr/share/icons/hicolor/256x256/apps/%s.png" % ICON_NAME,
             "usr/share/man/man6/glider.6.gz",
