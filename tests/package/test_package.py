@@ -152,7 +152,7 @@ class PackageContents(unittest.TestCase):
         self.assertRegex(result.stdout, r"(?m)^Inst libwebkit2gtk-4\.1-0 ")
 
     def test_it_depends_on_a_font_for_simplified_chinese_and_the_font_is_found(self):
-        depends = re.search(r"^Depends: (.*)$", check(["dpkg-deb", "-f", self.deb, "Depends"]), re.M).group(1)
+        depends = check(["dpkg-deb", "-f", self.deb, "Depends"]).strip()
         fonts = [dep for dep in depends.split(",") if "fonts-" in dep]
         self.assertEqual(len(fonts), 1, depends)
         choices = [re.split(r"[ (]", alt.strip())[0] for alt in fonts[0].split("|")]
