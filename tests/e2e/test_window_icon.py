@@ -1,6 +1,6 @@
-"""The class icon on every top-level window: the login, background and game windows of the program
-and the login and background windows of the library in its host carry their build's icon group
-(every size it holds) as _NET_WM_ICON, the picture taskbars and window switchers show."""
+"""The class icon on every top-level window: the login, background and game windows of the program and
+its question, and the login and background windows of the library in its host carry their build's icon
+group (every size it holds) as _NET_WM_ICON, the picture taskbars and window switchers show."""
 
 import os
 import re
@@ -8,7 +8,8 @@ import shutil
 import subprocess
 import unittest
 
-from desktop import BUILD, ROOT, DesktopTestCase, client_windows, log_in_until, run, wait_for, window_info
+from desktop import (BUILD, ROOT, DesktopTestCase, client_windows, log_in_until, question, run, wait_for,
+                     window_info)
 from player import simulator_when_free
 
 
@@ -84,6 +85,13 @@ class ClassIconOnEveryWindow(DesktopTestCase):
         wid = log_in_until(window_info(shown[-1]), game, timeout=90)
         self.assertTrue(wid, "the game window did not open")
         self.assert_icons([wid], expected, "game")
+
+        # The question its close button asks is a top-level window of the client too.
+        info = window_info(wid)
+        run(["xdotool", "mousemove", str(info["x"] + info["width"] - 15), str(info["y"] + 13), "click", "1"])
+        box = wait_for(question, timeout=30)
+        self.assertTrue(box, "no question came up")
+        self.assert_icons([box], expected, "question")
 
     def test_the_librarys_windows_carry_icon_group_136(self):
         expected = icon_group("config", 136)
