@@ -49,7 +49,8 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
     for (CKXBaseControl* c : children) c->Paint(memDc);
   } else if (HRSRC shadow =
                  FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::program::kPngShadow), L"PNG")) {
-    DrawShadowPng(shadow, memDc);
+    DrawShadowPng(shadow, memDc,
+                  FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::program::kPngShadow), L"PNG2X"));
   }
   POINT origin{0, 0}, source{0, 0};
   SIZE size{width, height};

@@ -55,6 +55,8 @@ IDS = [
 # Ids that exist only as bitmaps (no PNG resource), drawn with the colour key.
 BITMAP_ONLY = ("KEYED_SAMPLE", 240, 240)
 ICON = ("APP_ICON", 151, 136)
+# The sizes the icon group holds; the first is the one LoadIconW gives (and the file without a size).
+ICON_SIZES = (48, 32, 16)
 # A 2 x 1 PNG with exact straight colours for the decoding tests (program only):
 # (R 50, G 100, B 200, A 128) and (R 128, G 128, B 128, A 1).
 TEST_ALPHA = ("TEST_ALPHA", 241, [(50, 100, 200, 128), (128, 128, 128, 1)])
@@ -73,6 +75,17 @@ LINK_CAPTIONS = {"LOGIN_SITE": "官方网站", "LOGIN_SITE2": "游戏官网", "L
                  "LOGIN_ENTER_SPARE": "进入游戏"}
 
 
+# The scale being drawn: 1, or 2 for the art that scaled windows show (png2x/).
+K = 1
+# Pictures without 2x art.
+NO_FINE = ()
+
+
+def sc(v):
+    """A length at the scale being drawn."""
+    return v if K == 1 else v * K
+
+
 def magick(*args):
     """Runs convert; the last argument is the output, written without time stamps."""
     args = [str(a) for a in args]
@@ -84,6 +97,7 @@ def png32(path):
 
 
 def rounded_panel(path, w, h, r, top, bottom, stroke, stroke_width=1):
+    w, h, r, stroke_width = sc(w), sc(h), sc(r), sc(stroke_width)
     magick("-size", f"{w}x{h}", "xc:none",
            "(", "-size", f"{w}x{h}", f"gradient:{top}-{bottom}", ")",
            "(", "-size", f"{w}x{h}", "xc:none", "-fill", "white", "-draw",
@@ -96,11 +110,13 @@ def rounded_panel(path, w, h, r, top, bottom, stroke, stroke_width=1):
 
 
 def caption(path, text, size, color, gravity="center", dy=0):
+    size, dy = sc(size), sc(dy)
     magick(path, "-font", CJK, "-pointsize", size, "-fill", color, "-gravity", gravity,
            "-annotate", f"+0+{dy}", text, png32(path))
 
 
 def glyph(path, w, h, kind, color, lw=2):
+    w, h, lw = sc(w), sc(h), sc(lw)
     cx, cy = w / 2, h / 2
     s = min(w, h) * 0.22
     draws = {
@@ -126,11 +142,26 @@ def glyph(path, w, h, kind, color, lw=2):
 
 
 def flat_button(path, w, h, fill, stroke, radius=3):
+    w, h, radius = sc(w), sc(h), sc(radius)
     if fill == "none":
         magick("-size", f"{w}x{h}", "xc:none", png32(path))
     else:
         magick("-size", f"{w}x{h}", "xc:none", "-fill", fill, "-stroke", stroke, "-draw",
-               f"roundrectangle 0.5,0.5 {w - 1.5},{h - 1.5} {radius},{radius}", png32(path))
+               f"roundrectangle {sc(0.5)},{sc(0.5)} {w - sc(1.5)},{h - sc(1.5)} {radius},{radius}", png32(path))
+
+
+def box(x1, y1, x2, y2):
+    """A rectangle drawn over the pixels from (x1, y1) to (x2, y2) of the 1x design, both included."""
+    return f"rectangle {sc(x1)},{sc(y1)} {x2 if K == 1 else x2 * K + K - 1},{y2 if K == 1 else y2 * K + K - 1}"
+
+
+def points(*xy):
+    """Points of the 1x design at the scale drawn."""
+    return " ".join(f"{sc(x)},{sc(y)}" for x, y in zip(xy[::2], xy[1::2]))
+
+
+def at(x, y):
+    return f"+{sc(x)}+{sc(y)}"
 
 
 def background(path, p, with_card):
@@ -138,54 +169,64 @@ def background(path, p, with_card):
     w, h = 1084, 685
     rnd = random.Random(7)
     tmp = path + ".tmp.png"
-    magick("-size", f"{w - 8}x{h - 8}", f"gradient:{p['mid']}-{p['deep']}", png32(tmp))
+    magick("-size", f"{sc(w - 8)}x{sc(h - 8)}", f"gradient:{p['mid']}-{p['deep']}", png32(tmp))
     stars = []
     for _ in range(160):
         x, y = rnd.randrange(10, w - 18), rnd.randrange(10, 300)
         a = rnd.choice([0.35, 0.55, 0.8, 1.0])
-        stars += ["-fill", f"rgba(255,255,255,{a})", "-draw", f"point {x},{y}"]
-    ridge = " ".join(f"{x},{int(520 - 60 * abs(((x / 180.0) % 2) - 1) - rnd.randrange(0, 25))}"
+        stars += ["-fill", f"rgba(255,255,255,{a})", "-draw", f"point {x},{y}" if K == 1 else box(x, y, x, y)]
+    ridge = " ".join(points(x, int(520 - 60 * abs(((x / 180.0) % 2) - 1) - rnd.randrange(0, 25)))
                      for x in range(0, w, 30))
-    ridge2 = " ".join(f"{x},{int(585 - 40 * abs(((x / 120.0 + 0.5) % 2) - 1) - rnd.randrange(0, 15))}"
+    ridge2 = " ".join(points(x, int(585 - 40 * abs(((x / 120.0 + 0.5) % 2) - 1) - rnd.randrange(0, 15)))
                       for x in range(0, w, 24))
     magick(tmp, *stars,
-           "(", "-size", "220x220", "radial-gradient:rgba(255,244,214,0.55)-rgba(255,244,214,0)", ")",
-           "-geometry", "+770+0", "-composite",
-           "-fill", p["ink"], "-draw", "circle 880,110 880,72",
-           "-fill", p["mid"], "-draw", "circle 896,100 896,68",
-           "-fill", "rgba(10,12,30,0.85)", "-draw", f"polygon 0,677 {ridge} {w},677",
-           "-fill", "rgba(5,6,16,0.95)", "-draw", f"polygon 0,677 {ridge2} {w},677",
+           "(", "-size", f"{sc(220)}x{sc(220)}", "radial-gradient:rgba(255,244,214,0.55)-rgba(255,244,214,0)", ")",
+           "-geometry", at(770, 0), "-composite",
+           "-fill", p["ink"], "-draw", "circle " + points(880, 110, 880, 72),
+           "-fill", p["mid"], "-draw", "circle " + points(896, 100, 896, 68),
+           "-fill", "rgba(10,12,30,0.85)", "-draw", f"polygon {points(0, 677)} {ridge} {points(w, 677)}",
+           "-fill", "rgba(5,6,16,0.95)", "-draw", f"polygon {points(0, 677)} {ridge2} {points(w, 677)}",
            # a thorned keep on the ridge
-           "-fill", "rgba(5,6,16,1)", "-draw", "rectangle 180,400 214,560",
-           "-draw", "polygon 172,402 197,350 222,402", "-draw", "rectangle 226,450 250,560",
-           "-draw", "polygon 220,452 238,418 256,452",
-           "-fill", p["bright"], "-draw", "rectangle 193,430 199,440", "-draw", "rectangle 235,475 240,484",
-           "-font", SERIF, "-pointsize", "50", "-fill", "rgba(0,0,0,0.55)", "-annotate", "+54+186", "Thornmere",
-           "-fill", p["metal"], "-stroke", p["bright"], "-strokewidth", "1", "-annotate", "+50+182", "Thornmere",
-           "-stroke", "none", "-font", CJK, "-pointsize", "18", "-fill", p["ink"], "-annotate", "+54+214",
+           "-fill", "rgba(5,6,16,1)", "-draw", box(180, 400, 214, 560),
+           "-draw", "polygon " + points(172, 402, 197, 350, 222, 402), "-draw", box(226, 450, 250, 560),
+           "-draw", "polygon " + points(220, 452, 238, 418, 256, 452),
+           "-fill", p["bright"], "-draw", box(193, 430, 199, 440), "-draw", box(235, 475, 240, 484),
+           "-font", SERIF, "-pointsize", sc(50), "-fill", "rgba(0,0,0,0.55)", "-annotate", at(54, 186), "Thornmere",
+           "-fill", p["metal"], "-stroke", p["bright"], "-strokewidth", sc(1), "-annotate", at(50, 182), "Thornmere",
+           "-stroke", "none", "-font", CJK, "-pointsize", sc(18), "-fill", p["ink"], "-annotate", at(54, 214),
            "荆棘之湖 · 奇幻冒险", png32(tmp))
     if with_card:
         card = path + ".card.png"
         rounded_panel(card, 732, 472, 8, "rgba(8,12,28,0.92)", "rgba(4,6,16,0.96)", p["metal"])
-        magick(card, "-fill", "rgba(0,0,0,0.6)", "-stroke", p["metal"], "-draw", "rectangle 20,103 662,469",
-               "-stroke", p["metal"], "-draw", "line 20,96 712,96",
-               "-stroke", "none", "-font", CJK, "-pointsize", "16", "-fill", p["bright"], "-annotate", "+24+40",
+        line = "line 20,96 712,96" if K == 1 else box(20, 96, 712, 96)
+        magick(card, "-fill", "rgba(0,0,0,0.6)", "-stroke", p["metal"], "-strokewidth", sc(1), "-draw",
+               f"rectangle {points(20, 103)} {sc(662.5) - 0.5 if K != 1 else 662},{sc(469.5) - 0.5 if K != 1 else 469}",
+               "-stroke", p["metal"], "-draw", line,
+               "-stroke", "none", "-font", CJK, "-pointsize", sc(16), "-fill", p["bright"], "-annotate", at(24, 40),
                "欢迎来到 Thornmere", png32(card))
-        magick(tmp, card, "-geometry", "+286+194", "-composite", png32(tmp))
+        magick(tmp, card, "-geometry", at(286, 194), "-composite", png32(tmp))
         os.remove(card)
     # Shadow ring, then the panel with rounded corners.
-    magick("-size", f"{w}x{h}", "xc:none", "-fill", "rgba(0,0,0,0.7)", "-draw",
-           f"roundrectangle 2,2 {w - 3},{h - 3} 8,8", "-blur", "0x2",
-           "(", tmp, "(", "-size", f"{w - 8}x{h - 8}", "xc:none", "-fill", "white", "-draw",
-           f"roundrectangle 0,0 {w - 9},{h - 9} 5,5", ")", "-compose", "DstIn", "-composite", ")",
-           "-compose", "Over", "-geometry", "+4+4", "-composite", png32(path))
+    magick("-size", f"{sc(w)}x{sc(h)}", "xc:none", "-fill", "rgba(0,0,0,0.7)", "-draw",
+           f"roundrectangle {points(2, 2)} {sc(w - 3)},{sc(h - 3)} {points(8, 8)}", "-blur", f"0x{sc(2)}",
+           "(", tmp, "(", "-size", f"{sc(w - 8)}x{sc(h - 8)}", "xc:none", "-fill", "white", "-draw",
+           f"roundrectangle 0,0 {sc(w - 9)},{sc(h - 9)} {points(5, 5)}", ")", "-compose", "DstIn", "-composite", ")",
+           "-compose", "Over", "-geometry", at(4, 4), "-composite", png32(path))
     os.remove(tmp)
 
 
 def frame(path, p):
     """29 x 30 nine-grid: key colour with a hairline at 4 px, so only the rim shows."""
-    magick("-size", "29x30", f"xc:{KEY}", "+antialias", "-fill", "none", "-stroke", p["metal"],
-           "-strokewidth", "1", "-draw", "rectangle 4,4 24,25", "PNG24:" + path)
+    if K == 1:
+        magick("-size", "29x30", f"xc:{KEY}", "+antialias", "-fill", "none", "-stroke", p["metal"],
+               "-strokewidth", "1", "-draw", "rectangle 4,4 24,25", "PNG24:" + path)
+        return
+    # The hairline on exactly the pixels the 1x one covers: the window's shape comes from the 1x pixels.
+    draws = []
+    for i in range(K):
+        draws += ["-draw", f"rectangle {4 * K + i},{4 * K + i} {25 * K - 1 - i},{26 * K - 1 - i}"]
+    magick("-size", f"{29 * K}x{30 * K}", f"xc:{KEY}", "+antialias", "-fill", "none", "-stroke", p["metal"],
+           "-strokewidth", "1", *draws, "PNG24:" + path)
 
 
 def link_button(path, w, h, text, p, hover, size):
@@ -196,9 +237,10 @@ def link_button(path, w, h, text, p, hover, size):
 
 def round_button(path, size, kind, p, hover):
     fill = p["danger"] if hover and kind == "close" else (p["hover"] if hover else p["deep"])
-    magick("-size", f"{size}x{size}", "xc:none", "-fill", fill, "-stroke", p["bright"] if hover else p["metal"],
-           "-strokewidth", "1.5", "-draw", f"circle {size / 2 - 0.5},{size / 2 - 0.5} {size / 2 - 0.5},1.5",
-           png32(path))
+    c, big = sc(size) / 2 - 0.5, sc(size)
+    edge = "1.5" if K == 1 else c - (size / 2 - 2) * K
+    magick("-size", f"{big}x{big}", "xc:none", "-fill", fill, "-stroke", p["bright"] if hover else p["metal"],
+           "-strokewidth", sc(1.5), "-draw", f"circle {c},{c} {c},{edge}", png32(path))
     glyph(path, size, size, kind, p["ink"] if hover else p["bright"], 2)
 
 
@@ -212,14 +254,17 @@ def small_link(path, w, h, text, p, hover):
 
 
 def logo(path, p):
-    magick("-size", "25x25", "xc:none", "-fill", p["deep"], "-stroke", p["metal"], "-strokewidth", "1.5",
-           "-draw", "circle 12,12 12,1.5", "-stroke", "none", "-fill", p["bright"], "-font", SERIF,
-           "-pointsize", "16", "-gravity", "center", "-annotate", "+0+0", "T", png32(path))
+    c = sc(12.5) - 0.5 if K != 1 else 12
+    magick("-size", f"{sc(25)}x{sc(25)}", "xc:none", "-fill", p["deep"], "-stroke", p["metal"], "-strokewidth",
+           sc(1.5), "-draw", f"circle {c},{c} {c},{sc(1.5)}", "-stroke", "none", "-fill", p["bright"], "-font", SERIF,
+           "-pointsize", sc(16), "-gravity", "center", "-annotate", "+0+0", "T", png32(path))
 
 
 def strip(path, w, h, p):
-    magick("-size", f"{w}x{h}", f"gradient:{p['mid']}-{p['deep']}", "-fill", p["metal"], "-draw",
-           f"line 0,{h - 1} {w},{h - 1}", "-alpha", "set", png32(path))
+    w, h = sc(w), sc(h)
+    line = f"line 0,{h - 1} {w},{h - 1}" if K == 1 else f"rectangle 0,{h - K} {w},{h - 1}"
+    magick("-size", f"{w}x{h}", f"gradient:{p['mid']}-{p['deep']}", "-fill", p["metal"], "-draw", line,
+           "-alpha", "set", png32(path))
 
 
 def exact_png(path, pixels):
@@ -249,14 +294,10 @@ def icon(path, p, size=48):
            "-pointsize", n(30), "-gravity", "center", "-annotate", f"+0+{round(k)}", "T", png32(path))
 
 
-def draw_build(build, column):
-    p = PALETTES[build]
-    out = os.path.join(HERE, build)
-    os.makedirs(os.path.join(out, "png"), exist_ok=True)
-    ids = {n: (a, b)[column - 1] for n, a, b in IDS if (a, b)[column - 1] is not None}
-
+def draw_pictures(ids, out, p):
+    """Draws the pictures of ids ({name: id}) at the scale K into out/<id>.png."""
     def path(name):
-        return os.path.join(out, "png", f"{ids[name]}.png")
+        return os.path.join(out, f"{ids[name]}.png")
 
     for name in ids:
         base = name.replace("_HOVER", "").replace("_PRESSED", "")
@@ -287,25 +328,47 @@ def draw_build(build, column):
         elif name == "GAME_LOGO":
             logo(path(name), p)
         elif name == "THIRD_CAPTION":
-            magick("-size", "18x18", f"gradient:{p['mid']}-{p['deep']}", "-alpha", "set", png32(path(name)))
+            magick("-size", f"{sc(18)}x{sc(18)}", f"gradient:{p['mid']}-{p['deep']}", "-alpha", "set",
+                   png32(path(name)))
         elif name == "THIRD_SIDE_BORDER":
-            magick("-size", "2x200", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", "line 0,0 0,199",
+            line = "line 0,0 0,199" if K == 1 else f"rectangle 0,0 {K - 1},{200 * K - 1}"
+            magick("-size", f"{sc(2)}x{sc(200)}", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", line,
                    "-alpha", "set", png32(path(name)))
         elif name == "THIRD_BOTTOM_BORDER":
-            magick("-size", "200x2", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", "line 0,1 199,1",
+            line = "line 0,1 199,1" if K == 1 else f"rectangle 0,{K} {200 * K - 1},{2 * K - 1}"
+            magick("-size", f"{sc(200)}x{sc(2)}", f"xc:{p['deep']}", "-fill", p["metal"], "-draw", line,
                    "-alpha", "set", png32(path(name)))
         elif base == "THIRD_REFRESH":
             bar_button(path(name), 28, 28, "refresh", p, hover)
         elif base == "THIRD_CLOSE":
             bar_button(path(name), 28, 28, "close", p, hover, True)
             if name.endswith("_PRESSED"):
-                magick(path(name), "-fill", "rgba(0,0,0,0.35)", "-draw", "rectangle 0,0 27,27", png32(path(name)))
+                magick(path(name), "-fill", "rgba(0,0,0,0.35)", "-draw", f"rectangle 0,0 {sc(28) - 1},{sc(28) - 1}",
+                       png32(path(name)))
         else:
             sys.exit(f"no drawing for {name}")
         if base.startswith("LOGIN_") and name != "LOGIN_FRAME":
             # The login window is colour-keyed: a half-transparent edge would mix
             # with the key colour into a pink fringe, so its pictures' alpha is 0 or 255.
             magick(path(name), "-channel", "A", "-threshold", "50%", "+channel", png32(path(name)))
+
+
+
+def draw_build(build, column):
+    p = PALETTES[build]
+    out = os.path.join(HERE, build)
+    os.makedirs(os.path.join(out, "png"), exist_ok=True)
+    ids = {n: (a, b)[column - 1] for n, a, b in IDS if (a, b)[column - 1] is not None}
+
+    global K
+    for K, folder in ((1, "png"), (2, "png2x")):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+        draw_pictures({n: i for n, i in ids.items() if K == 1 or n not in NO_FINE}, os.path.join(out, folder), p)
+    K = 1
+    fine = sorted(i for n, i in ids.items() if n not in NO_FINE)
+
+    def path(name):
+        return os.path.join(out, "png", f"{ids[name]}.png")
 
     if column == 1:
         ids[TEST_ALPHA[0]] = TEST_ALPHA[1]
@@ -314,27 +377,30 @@ def draw_build(build, column):
     keyed_sample(os.path.join(out, "png", f"bitmap_{bitmap_id}.png"), p)
     icon_id = ICON[column]
     os.makedirs(os.path.join(out, "icon"), exist_ok=True)
-    icon(os.path.join(out, "icon", f"{icon_id}.png"), p)
+    for size in ICON_SIZES:
+        icon(os.path.join(out, "icon", icon_file(icon_id, size)), p, size)
     if column == 1:
         # The program's icon for the desktop's icon theme at 256 pixels (not compiled in).
         icon(os.path.join(HERE, "desktop", "thornmere-256.png"), p, 256)
-    write_manifest(build, out, ids, bitmap_id, icon_id, column)
+    write_manifest(build, out, ids, fine, bitmap_id, icon_id, column)
     write_ids(build, out, ids, column)
 
 
-def write_manifest(build, out, ids, bitmap_id, icon_id, column):
+def write_manifest(build, out, ids, fine, bitmap_id, icon_id, column):
     strings = [line for line in open(os.path.join(out, "resources.txt"), encoding="utf-8")
                if line.startswith("STRING ")]
     lines = [f"# The {'program' if column == 1 else 'shared library'}'s resources: TYPE ID VALUE "
              "(see cmake/Resources.cmake).\n",
              "# Pictures, icon and bitmap come from res/draw_art.py; edit the tables there.\n"]
     lines += strings
-    lines.append(f"ICON {icon_id} icon/{icon_id}.png\n")
+    lines += [f"ICON {icon_id} icon/{icon_file(icon_id, size)}\n" for size in ICON_SIZES]
     for _, *menu in MENUS:
         lines.append(f"MENU {menu[column - 1]} menu/{menu[column - 1]}.txt\n")
     lines.append(f"BITMAP {bitmap_id} png/bitmap_{bitmap_id}.png\n")
     for pid in sorted(ids.values()):
         lines.append(f"PNG {pid} png/{pid}.png\n")
+    for pid in fine:
+        lines.append(f"PNG2X {pid} png2x/{pid}.png\n")
     with open(os.path.join(out, "resources.txt"), "w", encoding="utf-8") as f:
         f.writelines(lines)
 
@@ -352,6 +418,10 @@ def write_ids(build, out, ids, column):
     lines.append(f"\n}}  // namespace glider::res::{NAMESPACE[build]}\n")
     with open(os.path.join(out, "ids.h"), "w", encoding="utf-8") as f:
         f.writelines(lines)
+
+
+def icon_file(icon_id, size):
+    return f"{icon_id}.png" if size == ICON_SIZES[0] else f"{icon_id}-{size}.png"
 
 
 def camel(name):

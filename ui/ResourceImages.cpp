@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "platform/fine_pictures.h"
 #include "platform/globalmem.h"
 
 namespace {
 
 const wchar_t kPngType[] = L"PNG";
+const wchar_t kFinePngType[] = L"PNG2X";
 
 // Resource bytes go through a global block and a stream, as the image class
 // decodes from a stream. False when the block or the stream cannot be had.
@@ -78,6 +80,14 @@ bool LoadPngResource(HINSTANCE module, CImage* image, UINT id) {
   }
   if (!DecodeResource(module, found, image)) return false;
   PremultiplyAlpha(image);
+  // The 2x art, where the module has it, is drawn instead on windows shown at scale 2.
+  if (HRSRC fine = FindResourceW(module, MAKEINTRESOURCEW(id), kFinePngType)) {
+    CImage picture;
+    if (DecodeResource(module, fine, &picture)) {
+      PremultiplyAlpha(&picture);
+      SetBitmapFinePicture(static_cast<HBITMAP>(*image), static_cast<HBITMAP>(picture), 2);
+    }
+  }
   return true;
 }
 
@@ -87,12 +97,25 @@ bool PremultiplyAlpha(CImage* image) {
   return true;
 }
 
-bool DrawShadowPng(HRSRC resource, HDC target) {
+namespace {
+
+// Premultiplies a 32-bit picture with rounding to nearest.
+void PremultiplyToNearest(CImage* picture) {
+  // Only 32-bit pixels carry an alpha byte to scale by.
+  if (picture->GetBPP() == 32) ScaleByAlpha(picture, [](unsigned c, unsigned a) { return (c * a + 127) / 255; });
+}
+
+}  // namespace
+
+bool DrawShadowPng(HRSRC resource, HDC target, HRSRC fine) {
   CImage picture;
   if (resource == nullptr || !DecodeResource(nullptr, resource, &picture)) return false;
-  // Only 32-bit pixels carry an alpha byte to scale by.
-  if (picture.GetBPP() == 32)
-    ScaleByAlpha(&picture, [](unsigned c, unsigned a) { return (c * a + 127) / 255; });
+  PremultiplyToNearest(&picture);
+  CImage finePicture;
+  if (fine != nullptr && DecodeResource(nullptr, fine, &finePicture)) {
+    PremultiplyToNearest(&finePicture);
+    SetBitmapFinePicture(static_cast<HBITMAP>(picture), static_cast<HBITMAP>(finePicture), 2);
+  }
   const RECT whole = WholePicture(picture);
   if (picture.HasAlphaChannel())
     BlendImage(target, picture, whole, whole);

@@ -20,8 +20,8 @@ bool LoadPngResource(HINSTANCE module, CImage* image, UINT id);
 // Premultiplies a 32-bit picture in place (rounding down); false for other depths.
 bool PremultiplyAlpha(CImage* image);
 // Draws a PNG resource of the program's own module at (0, 0) of target, premultiplied
-// with rounding to nearest.
-bool DrawShadowPng(HRSRC resource, HDC target);
+// with rounding to nearest; fine, when given, is its 2x art (a PNG2X resource).
+bool DrawShadowPng(HRSRC resource, HDC target, HRSRC fine = nullptr);
 
 // The drawing primitives: a source rectangle of the picture into a destination
 // rectangle of target. Each selects the picture into a memory DC for the call.

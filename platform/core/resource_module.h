@@ -7,7 +7,8 @@
 
 namespace glider::core {
 
-enum class ResourceKind : uint8_t { String, Png, Bitmap, Icon, Menu };
+// Png2x: a PNG picture's art at twice the size (type "PNG2X"), for windows shown at scale 2.
+enum class ResourceKind : uint8_t { String, Png, Bitmap, Icon, Menu, Png2x };
 
 struct ResourceEntry {
   ResourceKind kind;

@@ -8,6 +8,7 @@
 #include "platform/gtk/input_map.h"
 #include "platform/gtk/other_processes.h"
 #include "platform/gtk/web_view.h"
+#include "platform/gtk/window_icon.h"
 #include "platform/gtk/window_pixels.h"
 
 // A GtkFixed without a minimum size. GTK turns a toplevel's minimum size into the
@@ -335,6 +336,7 @@ void CreateNative(core::Window& w) {
   g_signal_connect(n->fixed, "draw", G_CALLBACK(OnDraw), n);
   g_signal_connect(n->window, "event", G_CALLBACK(OnEvent), n);
   gtk_window_set_title(gw, core::WideToUtf8(w.text).c_str());
+  SetClassIcon(gw, w);
   gtk_window_set_default_size(gw, std::max(1, w.Width()), std::max(1, w.Height()));
   gtk_window_move(gw, w.rect.left, w.rect.top);
   // The X window exists from the start, unmapped until the window is in view.
@@ -342,6 +344,7 @@ void CreateNative(core::Window& w) {
   if (GdkWindow* gdk = gtk_widget_get_window(n->window))
     gdk_window_move_resize(gdk, w.rect.left, w.rect.top, std::max(1, w.Width()), std::max(1, w.Height()));
   w.driverData = n;
+  FollowScale(n, w);
   PublishWindow(w);
 }
 
@@ -373,8 +376,25 @@ gboolean ReleaseStillContent(gpointer data) {
       n->contentWidth == w->pixels.width && n->contentHeight == w->pixels.height) {
     w->pixels.drawnElsewhere = true;
     w->pixels.Resize(w->pixels.width, w->pixels.height);
+    w->finePixels.Resize(0, 0);
   }
   return G_SOURCE_REMOVE;
+}
+
+// The layered content as cairo paints it onto a window of the given scale: the scaled pixels when the record
+// has them at that scale.
+cairo_surface_t* ContentPicture(core::Window& w, int scale) {
+  const core::PixelBuffer& fine = w.finePixels;
+  if (scale > 1 && w.scale == scale && fine.width == w.pixels.width * scale && fine.height == w.pixels.height * scale) {
+    cairo_surface_t* picture =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w.finePixels.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, fine.width, fine.height, fine.width * 4);
+    cairo_surface_set_device_scale(picture, scale, scale);
+    return picture;
+  }
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w.pixels.pixels.data()),
+                                             CAIRO_FORMAT_ARGB32, w.pixels.width, w.pixels.height,
+                                             w.pixels.width * 4);
 }
 
 }  // namespace
@@ -391,9 +411,7 @@ void KeepLayeredContent(core::Window& w) {
     n->contentWidth = w.pixels.width;
     n->contentHeight = w.pixels.height;
   }
-  cairo_surface_t* pixels = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(w.pixels.pixels.data()), CAIRO_FORMAT_ARGB32, w.pixels.width,
-      w.pixels.height, w.pixels.width * 4);
+  cairo_surface_t* pixels = ContentPicture(w, gdk_window_get_scale_factor(gdk));
   cairo_t* cr = cairo_create(n->content);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, pixels, 0, 0);

@@ -40,6 +40,7 @@ struct NativeWindow {
   // The X window as cairo draws on it outside GTK's frames (a repaint presented at once).
   cairo_surface_t* direct = nullptr;
   unsigned long directWindow = 0;
+  int directScale = 1;
 };
 
 NativeWindow* NativeOf(core::Window& w);

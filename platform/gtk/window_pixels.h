@@ -30,6 +30,9 @@ void PaintPixels(cairo_t* cr, const core::Window& w);
 // Draws the pixels in r onto the mapped window at once, as a repaint draws on a window on Windows, beside
 // the embedded views; false when the window must wait for GTK's next frame (layered, unmapped).
 bool DrawNow(NativeWindow* n, const core::Window& w, const RECT& r);
+// Keeps the record's scale that of the native window (GDK_SCALE, a monitor of another scale): a window
+// drawn at a new scale is painted again.
+void FollowScale(NativeWindow* n, core::Window& w);
 // Lets go of what DrawNow keeps for the window; before the native window goes.
 void ForgetDrawing(NativeWindow* n);
 

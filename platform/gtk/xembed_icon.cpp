@@ -6,6 +6,7 @@
 #include "platform/core/text/utf.h"
 #include "platform/core/window/tray.h"
 #include "platform/gtk/tray_icons.h"
+#include "platform/gtk/window_icon.h"
 
 // GtkStatusIcon is deprecated in GTK3 and still the one XEmbed tray client GTK has.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -15,20 +16,6 @@ namespace glider::gtk {
 bool HasXEmbedTray();
 
 namespace {
-
-GdkPixbuf* PixbufOf(const core::IconPicture& picture) {
-  const int w = picture.width > 0 ? picture.width : 16;
-  const int h = picture.height > 0 ? picture.height : 16;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
-  gdk_pixbuf_fill(pixbuf, 0);
-  if (picture.width <= 0) return pixbuf;
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(pixels + static_cast<size_t>(y) * stride, &picture.rgba[static_cast<size_t>(y) * w * 4],
-                static_cast<size_t>(w) * 4);
-  return pixbuf;
-}
 
 class XEmbedIcon : public TrayItem {
  public:

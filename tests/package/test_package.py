@@ -112,6 +112,8 @@ class PackageContents(unittest.TestCase):
             "usr/lib/%s/pkgconfig/glider-config.pc" % arch,
             "usr/share/applications/%s.desktop" % APP_ID,
             "usr/share/metainfo/com.vemo.%s.metainfo.xml" % APP_ID,
+            "usr/share/icons/hicolor/16x16/apps/%s.png" % ICON_NAME,
+            "usr/share/icons/hicolor/32x32/apps/%s.png" % ICON_NAME,
             "usr/share/icons/hicolor/48x48/apps/%s.png" % ICON_NAME,
             "usr/share/icons/hicolor/256x256/apps/%s.png" % ICON_NAME,
             "usr/share/man/man6/glider.6.gz",
@@ -148,6 +150,41 @@ class PackageContents(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr)
         self.assertRegex(result.stdout, r"(?m)^Inst glider ")
         self.assertRegex(result.stdout, r"(?m)^Inst libwebkit2gtk-4\.1-0 ")
+
+    def test_it_depends_on_a_font_for_simplified_chinese_and_the_font_is_found(self):
+        depends = check(["dpkg-deb", "-f", self.deb, "Depends"]).strip()
+        fonts = [dep for dep in depends.split(",") if "fonts-" in dep]
+        self.assertEqual(len(fonts), 1, depends)
+        choices = [re.split(r"[ (]", alt.strip())[0] for alt in fonts[0].split("|")]
+        self.assertIn("fonts-wqy-zenhei", choices)
+        # apt, installing the package on a system with nothing installed, takes the first choice.
+        with tempfile.NamedTemporaryFile(prefix="glider-dpkg-status-") as status:
+            plan = check(["apt-get", "install", "--simulate", "-qq", "-o", "Dir::State::status=" + status.name,
+                          self.deb])
+        chosen = [c for c in choices if re.search(r"(?m)^Inst %s " % re.escape(c), plan)]
+        self.assertEqual(chosen, choices[:1], plan[-3000:])
+        # The chosen package's fonts alone, in a root of their own, cover Simplified Chinese, and the
+        # skin's Windows faces resolve to them (install-deps.sh installs the package on this machine).
+        root = tempfile.mkdtemp(prefix="glider-font-root-")
+        self.addCleanup(shutil.rmtree, root, True)
+        files = [f for f in check(["dpkg", "-L", chosen[0]]).split() if re.search(r"\.(ttf|ttc|otf)$", f)]
+        self.assertTrue(files, "%s holds no font files" % chosen[0])
+        for f in files:
+            target = os.path.join(root, f.lstrip("/"))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copy(f, target)
+        config = os.path.join(root, "fonts.conf")
+        with open(config, "w", encoding="utf-8") as out:
+            out.write('<?xml version="1.0"?>\n<fontconfig><dir>%s/usr/share/fonts</dir><cachedir>%s/cache</cachedir>'
+                      '<include>%s</include></fontconfig>\n'
+                      % (root, root, os.path.join(ROOT, "res", "fonts", "glider-fonts.conf")))
+        env = dict(os.environ, FONTCONFIG_FILE=config)
+        covering = check(["fc-list", ":lang=zh-cn", "file"], env=env).split()
+        self.assertTrue(covering, "no font of %s covers zh-cn" % chosen[0])
+        self.assertTrue(all(f.startswith(root) for f in covering), covering)
+        for face in ("宋体", "微软雅黑", "sans-serif:lang=zh-cn"):
+            found = check(["fc-match", "-f", "%{file}", face], env=env)
+            self.assertIn(found.rstrip(":"), [c.rstrip(":") for c in covering], face)
 
     def test_installed_files_name_nothing_of_the_build(self):
         arch = multiarch()

@@ -49,3 +49,5 @@ HWND CreateTestWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, int
   return CreateWindowExW(exStyle, className, className, WS_POPUP, x, y, width, height, nullptr, nullptr,
                          nullptr, nullptr);
 }
+
+void SetWindowScale(int scale) { gdk_x11_display_set_window_scale(gdk_display_get_default(), scale); }

@@ -18,3 +18,5 @@ bool InputShapeContains(GdkWindow* window, int x, int y);
 COLORREF ShownPixel(GdkWindow* window, int x, int y);
 // Fills a rectangle of the window on the X server, as another drawer (an embedded view) would.
 void FillShown(GdkWindow* window, int x, int y, int width, int height, COLORREF colour);
+// Gives every window of the display scale X pixels to each of its own, as GDK_SCALE does.
+void SetWindowScale(int scale);

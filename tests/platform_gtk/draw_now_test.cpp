@@ -80,4 +80,31 @@ TEST_P(DrawNow, ARepaintIsShownWithoutAFrameAndLeavesAnEmbeddedViewAlone) {
 
 INSTANTIATE_TEST_SUITE_P(KeyedAndOpaque, DrawNow, ::testing::Bool());
 
+// A scaled window has scale X pixels to each of its own: a repaint lands on its scaled rectangle.
+TEST_P(DrawNow, AScaledRepaintLandsOnTheScaledRectangle) {
+  const bool keyed = GetParam();
+  SetWindowScale(2);
+  gFill = RGB(10, 20, 30);
+  HWND hwnd = CreateTestWindow(keyed ? L"DrawNowScaledKeyed" : L"DrawNowScaledOpaque", FillProc,
+                               keyed ? WS_EX_LAYERED : 0, 0, 0, 100, 100);
+  ASSERT_NE(hwnd, nullptr);
+  if (keyed) SetLayeredWindowAttributes(hwnd, kKey, 0, LWA_COLORKEY);
+  ASSERT_EQ(gdk_window_get_scale_factor(GdkOf(hwnd)), 2);
+  ASSERT_TRUE(ShowAndWait(hwnd, 150, 50, RGB(10, 20, 30)));
+
+  gFill = RGB(200, 0, 0);
+  const RECT part{40, 10, 70, 30};
+  InvalidateRect(hwnd, &part, FALSE);
+  UpdateWindow(hwnd);
+  // Inside the scaled rectangle (80, 20)-(140, 60), at its corners, and just outside it.
+  const struct {
+    int x, y;
+    COLORREF shown;
+  } kCases[] = {{80, 20, gFill}, {139, 59, gFill}, {110, 40, gFill}, {79, 40, RGB(10, 20, 30)},
+                {140, 40, RGB(10, 20, 30)}, {110, 60, RGB(10, 20, 30)}, {45, 15, RGB(10, 20, 30)}};
+  for (const auto& c : kCases) EXPECT_EQ(ShownPixel(GdkOf(hwnd), c.x, c.y), c.shown) << c.x << "," << c.y;
+  DestroyWindow(hwnd);
+  SetWindowScale(1);
+}
+
 }  // namespace

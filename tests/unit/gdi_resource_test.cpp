@@ -149,6 +149,13 @@ TEST(LoadIconW, KeepsTheDecodedPictureForTheDriver) {
   EXPECT_EQ(picture->width, 48);
   EXPECT_EQ(picture->rgba.size(), 48u * 48u * 4u);
   EXPECT_EQ(picture->rgba[3], 0);  // a transparent corner
+  // The whole group, the 48-pixel picture first.
+  std::vector<int> sizes;
+  for (const glider::core::IconPicture* size : glider::core::GetIconPictures(icon)) {
+    EXPECT_EQ(size->rgba.size(), static_cast<size_t>(size->width) * size->height * 4u);
+    sizes.push_back(size->width);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{48, 32, 16}));
   EXPECT_TRUE(DestroyIcon(icon));
   EXPECT_NE(glider::core::GetIconPicture(icon), nullptr);  // shared resource icons stay
   EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(4242)), nullptr);

@@ -36,17 +36,35 @@ std::unique_ptr<Bitmap> Snapshot(const Bitmap& b) {
 }
 
 struct Transfer {
-  Dc* dest;
-  RECT to;  // destination rectangle, right and bottom exclusive
+  Bitmap* dest;
+  RECT drawable;  // where the destination may be drawn
+  RECT to;        // destination rectangle, right and bottom exclusive
   const Bitmap* src;
   int sx, sy, sw, sh;
 };
+
+Transfer Onto(Dc* dest, const RECT& to, const Bitmap* src, int sx, int sy, int sw, int sh) {
+  return Transfer{dest->state.bitmap, DrawableArea(*dest), to, src, sx, sy, sw, sh};
+}
+
+// The transfer onto the fine picture of the destination, when it has one: from the source's fine picture
+// of the same scale, or else from the source itself, each of its pixels repeated.
+bool FineTransfer(const Dc& dest, const Transfer& t, Transfer* out) {
+  const Bitmap& d = *dest.state.bitmap;
+  if (!d.fine) return false;
+  const int s = d.fineScale;
+  *out = Transfer{d.fine.get(), FineDrawableArea(dest), ScaleRect(t.to, s), t.src, t.sx, t.sy, t.sw, t.sh};
+  if (t.src->fine && t.src->fineScale == s) {
+    *out = Transfer{out->dest, out->drawable, out->to, t.src->fine.get(), t.sx * s, t.sy * s, t.sw * s, t.sh * s};
+  }
+  return true;
+}
 
 // Calls op(src, dst) -> bool (write) for every destination pixel inside the
 // drawable area whose nearest source pixel lies inside the source bitmap.
 template <class Op>
 void Run(const Transfer& t, Op op) {
-  Bitmap& d = *t.dest->state.bitmap;
+  Bitmap& d = *t.dest;
   std::unique_ptr<Bitmap> copy;
   const Bitmap* s = t.src;
   if (s == &d) {
@@ -55,7 +73,7 @@ void Run(const Transfer& t, Op op) {
     s = copy.get();
   }
   RECT area;
-  if (!IntersectRects(&area, t.to, DrawableArea(*t.dest))) return;
+  if (!IntersectRects(&area, t.to, t.drawable)) return;
   const int64_t w = t.to.right - t.to.left, h = t.to.bottom - t.to.top;
   // Source column of every destination column, -1 outside the source.
   std::vector<int> columns(static_cast<size_t>(area.right - area.left));
@@ -75,6 +93,30 @@ void Run(const Transfer& t, Op op) {
       if (op(ReadPixel(srow, srcX, s->bpp), ReadPixel(drow, x, d.bpp), &out)) WritePixel(drow, x, d.bpp, out);
     }
   }
+}
+
+// Runs the transfer, and again onto the destination's fine picture.
+template <class Op>
+void RunAll(const Dc& dest, const Transfer& t, Op op) {
+  Run(t, op);
+  Transfer fine;
+  if (FineTransfer(dest, t, &fine)) Run(fine, op);
+}
+
+void FillArea(Bitmap& b, const RECT& area, Bgra color) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    uint8_t* row = b.Row(y);
+    for (int x = area.left; x < area.right; ++x) WritePixel(row, x, b.bpp, color);
+  }
+}
+
+// Fills rect (in the DC's pixels) on its bitmap and on the bitmap's fine picture.
+void FillAll(const Dc& dc, const RECT& rect, Bgra color) {
+  RECT area;
+  if (IntersectRects(&area, rect, DrawableArea(dc))) FillArea(*dc.state.bitmap, area, color);
+  const Bitmap& b = *dc.state.bitmap;
+  if (b.fine && IntersectRects(&area, ScaleRect(rect, b.fineScale), FineDrawableArea(dc)))
+    FillArea(*b.fine, area, color);
 }
 
 bool SourceInside(const Bitmap& s, int x, int y, int w, int h) {
@@ -113,7 +155,7 @@ BOOL StretchBlt(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int
   Dc* src = LookupDc(hdcSrc);
   if (dest == nullptr || src == nullptr || rop != SRCCOPY || w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
-  Run(Transfer{dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh}, kCopy);
+  RunAll(*dest, Onto(dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh), kCopy);
   return TRUE;
 }
 
@@ -122,7 +164,12 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy,
   Dc* src = LookupDc(hdcSrc);
   if (dest == nullptr || src == nullptr || rop != SRCCOPY) return FALSE;
   if (w <= 0 || h <= 0) return TRUE;
-  if (FastCopy(dest, x, y, w, h, *src->state.bitmap, sx, sy)) return TRUE;
+  if (FastCopy(dest, x, y, w, h, *src->state.bitmap, sx, sy)) {
+    Transfer fine;
+    if (FineTransfer(*dest, Onto(dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, w, h), &fine))
+      Run(fine, kCopy);
+    return TRUE;
+  }
   return StretchBlt(hdcDest, x, y, w, h, hdcSrc, sx, sy, w, h, rop);
 }
 
@@ -135,14 +182,14 @@ BOOL AlphaBlend(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx, int
   if (w < 0 || h < 0 || !SourceInside(*src->state.bitmap, sx, sy, sw, sh)) return FALSE;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
   const unsigned alpha = blend.SourceConstantAlpha;
-  const Transfer t{dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh};
+  const Transfer t = Onto(dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh);
   if (blend.AlphaFormat & AC_SRC_ALPHA) {
-    Run(t, [alpha](Bgra s, Bgra d, Bgra* out) {
+    RunAll(*dest, t, [alpha](Bgra s, Bgra d, Bgra* out) {
       *out = BlendPerPixel(s, d, alpha);
       return true;
     });
   } else {
-    Run(t, [alpha](Bgra s, Bgra d, Bgra* out) {
+    RunAll(*dest, t, [alpha](Bgra s, Bgra d, Bgra* out) {
       *out = BlendConstant(s, d, alpha);
       return true;
     });
@@ -157,8 +204,8 @@ BOOL TransparentBlt(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx,
   if (dest == nullptr || src == nullptr || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
   if (!SourceInside(*src->state.bitmap, sx, sy, sw, sh)) return FALSE;
   const Bgra key{GetBValue(transparent), GetGValue(transparent), GetRValue(transparent), 0};
-  Run(Transfer{dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh},
-      [key](Bgra s, Bgra, Bgra* out) {
+  RunAll(*dest, Onto(dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh),
+         [key](Bgra s, Bgra, Bgra* out) {
         if (s.b == key.b && s.g == key.g && s.r == key.r) return false;
         *out = s;
         return true;
@@ -171,14 +218,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH handle) {
   auto* brush = LookupAs<Brush>(handle, Kind::Brush);
   if (dc == nullptr || rect == nullptr || brush == nullptr) return 0;
   if (brush->hollow) return 1;
-  RECT area;
-  if (!IntersectRects(&area, *rect, DrawableArea(*dc))) return 1;
-  Bitmap& b = *dc->state.bitmap;
-  const Bgra color{GetBValue(brush->color), GetGValue(brush->color), GetRValue(brush->color), 255};
-  for (int y = area.top; y < area.bottom; ++y) {
-    uint8_t* row = b.Row(y);
-    for (int x = area.left; x < area.right; ++x) WritePixel(row, x, b.bpp, color);
-  }
+  FillAll(*dc, *rect, Bgra{GetBValue(brush->color), GetGValue(brush->color), GetRValue(brush->color), 255});
   return 1;
 }
 
@@ -196,7 +236,6 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (dc == nullptr) return CLR_INVALID;
   const RECT area = DrawableArea(*dc);
   if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return CLR_INVALID;
-  WritePixel(dc->state.bitmap->Row(y), x, dc->state.bitmap->bpp,
-             Bgra{GetBValue(color), GetGValue(color), GetRValue(color), 255});
+  FillAll(*dc, RECT{x, y, x + 1, y + 1}, Bgra{GetBValue(color), GetGValue(color), GetRValue(color), 255});
   return color & 0x00FFFFFF;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/gdi/objects.h"
 #include "platform/core/gdi/surface_dc.h"
+#include "platform/fine_pictures.h"
 
 namespace glider::core::gdi {
 namespace {
@@ -78,6 +79,14 @@ Dc* LookupDc(HDC hdc) { return LookupAs<Dc>(hdc, Kind::Dc); }
 RECT DrawableArea(const Dc& dc) {
   RECT area{0, 0, dc.state.bitmap->width, dc.state.bitmap->height};
   if (dc.hasClip) IntersectRects(&area, area, dc.clip);
+  return area;
+}
+
+RECT FineDrawableArea(const Dc& dc) {
+  const Bitmap* fine = dc.state.bitmap->fine.get();
+  if (fine == nullptr) return RECT{};
+  RECT area{0, 0, fine->width, fine->height};
+  if (dc.hasClip) IntersectRects(&area, area, ScaleRect(dc.clip, dc.state.bitmap->fineScale));
   return area;
 }
 
@@ -280,10 +289,17 @@ int SetStretchBltMode(HDC hdc, int mode) {
 }
 int GetStretchBltMode(HDC hdc) { return GetMode(hdc, &DcState::stretchMode); }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   if (width == 0 || height == 0) return reinterpret_cast<HBITMAP>(StockBitmap());
   Bitmap* b = NewBitmap(width, height, 32, false);
-  return b == nullptr ? nullptr : reinterpret_cast<HBITMAP>(Register(b));
+  if (b == nullptr) return nullptr;
+  // Made for a scaled window: what is drawn into it is kept at the window's scale too.
+  const Dc* dc = LookupDc(hdc);
+  if (dc != nullptr && dc->scale > 1) {
+    b->fine.reset(NewBitmap(width * dc->scale, height * dc->scale, 32, false));
+    if (b->fine) b->fineScale = dc->scale;
+  }
+  return reinterpret_cast<HBITMAP>(Register(b));
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
@@ -297,6 +313,19 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (b == nullptr) return nullptr;
   if (bits != nullptr) *bits = b->data;
   return reinterpret_cast<HBITMAP>(Register(b));
+}
+
+BOOL SetBitmapFinePicture(HBITMAP bitmap, HBITMAP fine, int scale) {
+  auto* b = LookupAs<Bitmap>(bitmap, Kind::Bitmap);
+  auto* f = LookupAs<Bitmap>(fine, Kind::Bitmap);
+  if (b == nullptr || f == nullptr || b == f || scale < 2 || f->width != b->width * scale ||
+      f->height != b->height * scale || f->bpp != b->bpp)
+    return FALSE;
+  b->fine.reset(NewBitmap(f->width, f->height, f->bpp, false));
+  if (!b->fine) return FALSE;
+  for (int y = 0; y < f->height; ++y) std::memcpy(b->fine->Row(y), f->Row(y), static_cast<size_t>(f->stride));
+  b->fineScale = scale;
+  return TRUE;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
@@ -320,6 +349,24 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stride, const R
   dc->state.bitmap = dc->own.get();
   SetSurfaceDCClip(reinterpret_cast<HDC>(dc), clip);
   return reinterpret_cast<HDC>(dc);
+}
+
+void SetSurfaceDCScale(HDC hdc, int scale) {
+  Dc* dc = LookupDc(hdc);
+  if (dc != nullptr && dc->surface && scale >= 1) dc->scale = scale;
+}
+
+void SetSurfaceDCFine(HDC hdc, uint32_t* pixels, int scale) {
+  Dc* dc = LookupDc(hdc);
+  if (dc == nullptr || !dc->surface || pixels == nullptr || scale < 2) return;
+  Bitmap& b = *dc->own;
+  b.fine = std::make_unique<Bitmap>();
+  b.fine->width = b.width * scale;
+  b.fine->height = b.height * scale;
+  b.fine->stride = b.fine->width * 4;
+  b.fine->data = reinterpret_cast<uint8_t*>(pixels);
+  b.fine->stock = true;
+  b.fineScale = scale;
 }
 
 void ReleaseSurfaceDC(HDC hdc) {
@@ -353,6 +400,13 @@ bool GetDCPixels(HDC hdc, PixelView* view) {
 
 bool GetBitmapPixels(HBITMAP bitmap, PixelView* view) {
   return ViewOf(LookupAs<Bitmap>(bitmap, Kind::Bitmap), view);
+}
+
+bool GetDCFinePixels(HDC hdc, PixelView* view, int* scale) {
+  Dc* dc = LookupDc(hdc);
+  if (dc == nullptr || !dc->state.bitmap->fine || scale == nullptr) return false;
+  *scale = dc->state.bitmap->fineScale;
+  return ViewOf(dc->state.bitmap->fine.get(), view);
 }
 
 }  // namespace glider::core

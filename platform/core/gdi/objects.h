@@ -25,6 +25,10 @@ struct Bitmap : Object {
   uint8_t* data = nullptr;  // first row in memory
   std::unique_ptr<uint8_t[]> owned;
   Dc* selectedIn = nullptr;
+  // The same picture at fineScale times the size (2x art, a scaled window's pixels): what is drawn where
+  // this bitmap is drawn onto a bitmap that has a fine picture too.
+  std::unique_ptr<Bitmap> fine;
+  int fineScale = 1;
 
   uint8_t* Row(int y) const { return data + (bottomUp ? height - 1 - y : y) * stride; }
   uint8_t* TopRow() const { return Row(0); }
@@ -70,6 +74,7 @@ struct Dc : Object {
   std::vector<DcState> saved;
   std::unique_ptr<Bitmap> own;  // the default 1 x 1 bitmap, or a surface's pixels
   bool surface = false;
+  int scale = 1;  // a window DC's: the scale its window is shown at
   bool hasClip = false;
   RECT clip{};
 };
@@ -77,6 +82,9 @@ struct Dc : Object {
 Dc* LookupDc(HDC hdc);
 // The drawable area of a DC: its bitmap's bounds within its clip.
 RECT DrawableArea(const Dc& dc);
+// The same for the fine picture of the DC's bitmap (the clip scaled); empty when it has none.
+RECT FineDrawableArea(const Dc& dc);
+inline RECT ScaleRect(const RECT& r, int s) { return RECT{r.left * s, r.top * s, r.right * s, r.bottom * s}; }
 Font* StockFont();
 Brush* StockBrush(int index);
 

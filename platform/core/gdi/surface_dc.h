@@ -17,6 +17,11 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stride, const R
 void ReleaseSurfaceDC(HDC hdc);
 // Replaces the clip rectangle of a surface DC (null: the whole buffer).
 void SetSurfaceDCClip(HDC hdc, const RECT* clip);
+// The scale the surface DC's pixels are shown at: a bitmap made compatible with it gets a fine picture.
+void SetSurfaceDCScale(HDC hdc, int scale);
+// Gives a surface DC a second buffer of the same picture at scale times the size: every drawing goes
+// there too, scaled, with the pictures' fine art where they have it.
+void SetSurfaceDCFine(HDC hdc, uint32_t* pixels, int scale);
 
 // The pixels of the bitmap selected into a DC. `top` is the top row; `pitch`
 // is negative for bottom-up bitmaps; bitsPerPixel is 24 or 32.
@@ -29,6 +34,8 @@ struct PixelView {
 };
 bool GetDCPixels(HDC hdc, PixelView* view);
 bool GetBitmapPixels(HBITMAP bitmap, PixelView* view);
+// The fine picture of the bitmap selected into a DC, and its scale; false when it has none.
+bool GetDCFinePixels(HDC hdc, PixelView* view, int* scale);
 
 // A region as a mask over its bounding box: box width x box height bytes, row
 // by row, 1 inside and 0 outside. An empty region gives an empty box and mask.

@@ -128,15 +128,19 @@ cairo_t* CairoFor(const Bitmap& b, cairo_surface_t** surface) {
   return cr;
 }
 
-void Render(Dc& dc, const std::wstring& text, const RECT& rect, UINT format) {
-  Bitmap& b = *dc.state.bitmap;
+// Draws the line onto b, which has scale of its pixels to each of the DC's; drawable is in b's pixels.
+void RenderOnto(const Dc& dc, Bitmap& b, int scale, const RECT& drawable, const std::wstring& text,
+                const RECT& rect, UINT format) {
   if (b.bpp != 32) return;
   // Text outside the clip changes no pixel: skip the layout and the cairo context.
-  RECT clip = DrawableArea(dc);
+  RECT clip{drawable.left / scale, drawable.top / scale, (drawable.right + scale - 1) / scale,
+            (drawable.bottom + scale - 1) / scale};
   if (!(format & DT_NOCLIP) && !IntersectRects(&clip, clip, rect)) return;
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   cairo_surface_t* surface;
   cairo_t* cr = CairoFor(b, &surface);
+  // A fine picture gets the same layout drawn with its own pixels: sharper glyphs, the same places.
+  if (scale != 1) cairo_scale(cr, scale, scale);
   PangoContext* context = pango_font_map_create_context(FontMap());
   pango_cairo_context_set_font_options(context, pango_cairo_context_get_font_options(FontContext()));
   pango_cairo_update_context(cr, context);
@@ -171,6 +175,12 @@ void Render(Dc& dc, const std::wstring& text, const RECT& rect, UINT format) {
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
+}
+
+void Render(const Dc& dc, const std::wstring& text, const RECT& rect, UINT format) {
+  RenderOnto(dc, *dc.state.bitmap, 1, DrawableArea(dc), text, rect, format);
+  const Bitmap& b = *dc.state.bitmap;
+  if (b.fine) RenderOnto(dc, *b.fine, b.fineScale, FineDrawableArea(dc), text, rect, format);
 }
 
 }  // namespace

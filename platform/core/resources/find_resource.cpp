@@ -17,8 +17,9 @@ bool SameName(LPCWSTR a, const wchar_t* b) {
 bool KindOfType(LPCWSTR type, ResourceKind* kind) {
   if (type == nullptr) return false;
   if (!IS_INTRESOURCE(type)) {
-    if (!SameName(type, L"PNG")) return false;
-    *kind = ResourceKind::Png;
+    if (SameName(type, L"PNG")) *kind = ResourceKind::Png;
+    else if (SameName(type, L"PNG2X")) *kind = ResourceKind::Png2x;
+    else return false;
     return true;
   }
   switch (reinterpret_cast<uintptr_t>(type)) {

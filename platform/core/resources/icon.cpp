@@ -1,4 +1,4 @@
-// Icon groups. Our icon resources hold one PNG picture each.
+// Icon groups. An icon resource is a PNG picture; the entries of one id are the group's sizes.
 #include "platform/core/resources/icon.h"
 
 #include <map>
@@ -16,7 +16,23 @@ namespace {
 struct Icon {
   IconPicture picture;
   bool shared = false;
+  std::vector<IconPicture> otherSizes;  // the rest of a resource icon's group
 };
+
+bool DecodeIconPicture(const ResourceEntry& entry, IconPicture* picture) {
+  PngPicture png;
+  if (!DecodePng(entry.data, entry.size, &png)) return false;
+  *picture = IconPicture{png.width, png.height, {}};
+  const size_t n = static_cast<size_t>(png.width) * png.height;
+  picture->rgba.resize(n * 4);
+  const int step = png.alpha ? 4 : 3;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* s = &png.pixels[i * step];
+    uint8_t* d = &picture->rgba[i * 4];
+    d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = png.alpha ? s[3] : 255;
+  }
+  return true;
+}
 
 std::mutex& Lock() {
   static std::mutex lock;
@@ -45,6 +61,14 @@ const IconPicture* GetIconPicture(HICON handle) {
   return Live().Contains(handle) ? &reinterpret_cast<Icon*>(handle)->picture : nullptr;
 }
 
+std::vector<const IconPicture*> GetIconPictures(HICON handle) {
+  if (!Live().Contains(handle)) return {};
+  const Icon* icon = reinterpret_cast<Icon*>(handle);
+  std::vector<const IconPicture*> all{&icon->picture};
+  for (const IconPicture& other : icon->otherSizes) all.push_back(&other);
+  return all;
+}
+
 HICON CreateIconFromPicture(IconPicture picture) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4)
@@ -63,16 +87,18 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
   std::lock_guard guard(Lock());
   auto found = Loaded().find(entry);
   if (found != Loaded().end()) return reinterpret_cast<HICON>(found->second);
-  PngPicture png;
-  if (!DecodePng(entry->data, entry->size, &png)) return nullptr;
-  auto* icon = new Icon{IconPicture{png.width, png.height, {}}, true};
-  const size_t n = static_cast<size_t>(png.width) * png.height;
-  icon->picture.rgba.resize(n * 4);
-  const int step = png.alpha ? 4 : 3;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* s = &png.pixels[i * step];
-    uint8_t* d = &icon->picture.rgba[i * 4];
-    d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = png.alpha ? s[3] : 255;
+  auto* icon = new Icon{{}, true, {}};
+  if (!DecodeIconPicture(*entry, &icon->picture)) {
+    delete icon;
+    return nullptr;
+  }
+  const ResourceModule& module = ModuleOf(instance);
+  for (size_t i = 0; i < module.count; ++i) {
+    const ResourceEntry& other = module.entries[i];
+    IconPicture picture;
+    if (&other != entry && other.kind == ResourceKind::Icon && other.id == entry->id &&
+        DecodeIconPicture(other, &picture))
+      icon->otherSizes.push_back(std::move(picture));
   }
   Loaded()[entry] = icon;
   return Publish(icon);

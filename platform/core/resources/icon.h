@@ -16,6 +16,8 @@ struct IconPicture {
 
 // Null when the handle is not an icon of ours.
 const IconPicture* GetIconPicture(HICON icon);
+// Every size of the icon's group, the one GetIconPicture gives first; empty when not an icon of ours.
+std::vector<const IconPicture*> GetIconPictures(HICON icon);
 // An icon made from a picture (e.g. by the driver for its own use); DestroyIcon frees it.
 HICON CreateIconFromPicture(IconPicture picture);
 

@@ -17,13 +17,12 @@ Window* Layered(HWND hwnd) {
   return w && (w->exStyle & WS_EX_LAYERED) ? w : nullptr;
 }
 
-// Copies width x height pixels from (sx, sy) of the source into the window's buffer;
-// pixels outside the source stay transparent.
-void CopyContent(Window& w, const PixelView& src, int sx, int sy, unsigned constantAlpha) {
-  for (int y = 0; y < w.pixels.height; ++y) {
-    uint32_t* out = w.pixels.pixels.data() + static_cast<size_t>(y) * w.pixels.width;
+// Fills the buffer with the source's pixels from (sx, sy); pixels outside the source stay transparent.
+void CopyContent(PixelBuffer& to, const PixelView& src, int sx, int sy, unsigned constantAlpha) {
+  for (int y = 0; y < to.height; ++y) {
+    uint32_t* out = to.pixels.data() + static_cast<size_t>(y) * to.width;
     const int row = sy + y;
-    for (int x = 0; x < w.pixels.width; ++x) {
+    for (int x = 0; x < to.width; ++x) {
       const int col = sx + x;
       if (row < 0 || row >= src.height || col < 0 || col >= src.width) {
         out[x] = 0;
@@ -61,11 +60,20 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* destPoint, SIZE* size, HDC hdcSr
   {
     std::lock_guard<std::recursive_mutex> lock(WindowManager::Get().mutex);
     w->pixels.drawnElsewhere = false;  // new content is the window's own until the driver takes it
+    w->finePixels.Resize(0, 0);        // unless the source has it at the window's scale
     if (w->pixels.width != w->Width() || w->pixels.height != w->Height())
       w->pixels.Resize(std::max(w->Width(), 1), std::max(w->Height(), 1));
     if (hdcSrc) {
       const unsigned constantAlpha = blend ? blend->SourceConstantAlpha : 255;
-      CopyContent(*w, src, srcPoint ? srcPoint->x : 0, srcPoint ? srcPoint->y : 0, constantAlpha);
+      const int sx = srcPoint ? srcPoint->x : 0, sy = srcPoint ? srcPoint->y : 0;
+      CopyContent(w->pixels, src, sx, sy, constantAlpha);
+      // A scaled window takes the source's fine picture of its scale too.
+      PixelView fine;
+      int scale = 1;
+      if (w->scale > 1 && GetDCFinePixels(hdcSrc, &fine, &scale) && scale == w->scale) {
+        w->finePixels.Resize(w->pixels.width * scale, w->pixels.height * scale);
+        CopyContent(w->finePixels, fine, sx * scale, sy * scale, constantAlpha);
+      }
     }
     if (flags & ULW_ALPHA) {
       w->layered = LayeredMode::PerPixelAlpha;

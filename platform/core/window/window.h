@@ -65,6 +65,10 @@ struct Window {
   bool needsPaint = false;
   RECT invalid{};
   PixelBuffer pixels;
+  // A scaled window (the driver's screen has scale device pixels to each of ours) also keeps its pixels at
+  // that scale, drawn by the same painting with the pictures' fine art: what the driver shows.
+  int scale = 1;
+  PixelBuffer finePixels;
 
   // Shape.
   HRGN region = nullptr;
