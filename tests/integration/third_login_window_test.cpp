@@ -205,6 +205,12 @@ TEST_F(ThirdLoginWindow, PressesOnTheBorderSizeOnTheCaptionMoveAndOnAButtonNeith
         EXPECT_EQ(loop.hwnd, Window());
         EXPECT_EQ(loop.sizing, c.sizing);
         EXPECT_EQ(loop.edge, c.edge);
+        // Sizing stops where the title's place and both 28-pixel buttons still fit in the
+        // caption, with as much again below it for the page.
+        if (c.sizing) {
+          EXPECT_EQ(loop.smallest.cx, 210 + 3 + 28 + 3 + 28);
+          EXPECT_EQ(loop.smallest.cy, 64);
+        }
       } else {
         ASSERT_TRUE(WaitUntil([&] {
           return form->closeButton.state == CKXButton::kPressed || form->refreshButton.state == CKXButton::kPressed;
