@@ -23,6 +23,7 @@
 #include "tests/support/outside_attempts.h"
 #include "tests/support/platform/desktop_entry.h"
 #include "tests/support/platform/scratch_home.h"
+#include "tests/support/platform/window_pixels.h"
 
 using glider::headless::Click;
 using glider::headless::ClickTrayIcon;
@@ -201,6 +202,8 @@ TEST_F(GameWindow, TitleBarControlsInTheirOrderAndPlacesOnTheWorkAreaAndWindowed
       EXPECT_TRUE(g.logoImage.transparentMode);
       EXPECT_EQ(g.titleLabel.GetText(), L"Thornmere");
       EXPECT_EQ(g.titleLabel.textColor, 0x0000FFFFu);
+      // Its thin strokes reach that yellow (within 5 %), not a dim blend of it with the bar.
+      EXPECT_LE(glider::test::NearestTo(g.GetHwnd(), g.titleLabel.bounds, 0x0000FFFF), 12);
       EXPECT_TRUE(g.fillsWorkArea);
       EXPECT_FALSE(g.maxButton.checked);
     });
