@@ -81,8 +81,8 @@ UINT ButtonMessage(guint button, bool press, bool doubleClick) {
 bool PressMakesDoubleClick(const void* window, const GdkEventButton& press) {
   static core::DoubleClicks pairs;
   gint time = 400, distance = 5;
-  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, "gtk-double-click-distance", &distance,
-               nullptr);
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, "gtk-double-click-distance",
+               &distance, nullptr);
   const core::ButtonPress p{window, press.button, press.time, static_cast<int>(press.x_root),
                             static_cast<int>(press.y_root)};
   return pairs.Pairs(p, static_cast<uint32_t>(time), distance);

@@ -408,7 +408,8 @@ class WebView final : public core::WebEngine {
     const bool taken = core::OfferToMessageFilters(&msg);
     // A filter may have closed the view's window.
     auto it = Views().find(hwnd);
-    if (event->type == GDK_BUTTON_PRESS && it != Views().end() && it->second == self) self->pressTaken_ = taken;
+    if (event->type == GDK_BUTTON_PRESS && it != Views().end() && it->second == self)
+      self->pressTaken_ = taken;
     return taken ? TRUE : FALSE;
   }
 

@@ -201,7 +201,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
           w = WindowManager::Get().Find(hwnd);
           if (!w) return 0;
-          const SIZE smallest{std::max<LONG>(1, limits.ptMinTrackSize.x), std::max<LONG>(1, limits.ptMinTrackSize.y)};
+          const SIZE smallest{std::max<LONG>(1, limits.ptMinTrackSize.x),
+                              std::max<LONG>(1, limits.ptMinTrackSize.y)};
           GetDriver().BeginSystemSize(*w, static_cast<int>(wParam & 0xF), smallest);
           return 0;
         }

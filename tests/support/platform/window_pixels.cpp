@@ -21,8 +21,9 @@ int NearestTo(HWND h, const RECT& r, COLORREF colour) {
       if (p == 0xFFFFFFFFu) continue;
       const int red = static_cast<int>(p >> 16 & 0xFF), green = static_cast<int>(p >> 8 & 0xFF),
                 blue = static_cast<int>(p & 0xFF);
-      nearest = std::min(nearest, std::max({std::abs(red - GetRValue(colour)), std::abs(green - GetGValue(colour)),
-                                            std::abs(blue - GetBValue(colour))}));
+      nearest =
+          std::min(nearest, std::max({std::abs(red - GetRValue(colour)), std::abs(green - GetGValue(colour)),
+                                      std::abs(blue - GetBValue(colour))}));
     }
   return nearest;
 }
