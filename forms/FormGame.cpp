@@ -86,6 +86,9 @@ bool CFormGame::Init(const wchar_t* url) {
   LoadImageControl(*this, logoImage, ids::kPngGameLogo);
   // Repainted at once, so the label needs its window before it joins the form.
   titleLabel.hwnd = window;
+  // The title keeps the place the layout gives it: a longer page title is shortened there
+  // with "...", and a repaint of that place covers whatever the title drew before.
+  titleLabel.SetAutoWidth(false, 0);
   titleLabel.SetText(L"Thornmere", true);
   titleLabel.SetTextColor(kTitleColor, true);
   AddControl(&titleLabel);

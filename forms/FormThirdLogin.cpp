@@ -109,6 +109,11 @@ LRESULT CFormThirdLogin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
     Close();
     return 0;
   }
+  if (message == WM_GETMINMAXINFO) {
+    const SIZE smallest = SmallestSize();
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -24,6 +24,9 @@ class CFormThirdLogin : public CKXForm {
   bool ShowAndLayout();
   // Places every child for the current client size.
   void Layout();
+  // The smallest size the user can give the window: the caption with its title and both
+  // buttons, and below it room for the page and the sizing corners.
+  SIZE SmallestSize();
   void OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
   void OnSuperCall(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
 

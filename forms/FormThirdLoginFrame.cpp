@@ -57,6 +57,11 @@ void CFormThirdLogin::InitFrame() {
   AddControl(&titleLabel);
 }
 
+SIZE CFormThirdLogin::SmallestSize() {
+  const int buttons = refreshButton.GetImageWidth() + kButtonGap + closeButton.GetImageWidth();
+  return SIZE{kTitleRect.right + kButtonGap + buttons, 2 * kCaptionHeight + 2 * kBorder};
+}
+
 void CFormThirdLogin::Layout() {
   RECT client{};
   GetClientRect(window, &client);

@@ -156,10 +156,15 @@ class GtkDriver : public core::Driver {
     gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(b.button), b.rootX, b.rootY, b.time);
   }
 
-  void BeginSystemSize(core::Window& w, int edge) override {
+  void BeginSystemSize(core::Window& w, int edge, SIZE smallest) override {
     NativeWindow* n = NativeOf(w);
     if (!n || !n->mapped) return;
     n->systemLoop = true;
+    // The desktop's sizing (or GTK's own without a window manager) keeps to the hints.
+    GdkGeometry limits{};
+    limits.min_width = smallest.cx;
+    limits.min_height = smallest.cy;
+    gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, &limits, GDK_HINT_MIN_SIZE);
     LastButton& b = LastButtonEvent();
     gtk_window_begin_resize_drag(GTK_WINDOW(n->window), EdgeOf(edge), static_cast<gint>(b.button), b.rootX,
                                  b.rootY, b.time);

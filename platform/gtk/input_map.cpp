@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "platform/core/window/double_click.h"
 #include "platform/winuser.h"
 
 namespace glider::gtk {
@@ -75,19 +76,27 @@ WPARAM KeysOf(guint state) {
   return keys;
 }
 
-UINT ButtonMessage(guint button, GdkEventType type) {
-  bool down = type == GDK_BUTTON_PRESS;
-  bool dbl = type == GDK_2BUTTON_PRESS;
+UINT ButtonMessage(guint button, bool press, bool doubleClick) {
   switch (button) {
     case 1:
-      return dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      return doubleClick ? WM_LBUTTONDBLCLK : press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     case 3:
-      return dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      return doubleClick ? WM_RBUTTONDBLCLK : press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     case 2:
-      return dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      return doubleClick ? WM_MBUTTONDBLCLK : press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     default:
       return 0;
   }
+}
+
+bool PressMakesDoubleClick(const void* window, const GdkEventButton& press) {
+  static core::DoubleClicks pairs;
+  gint time = 400, distance = 5;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, "gtk-double-click-distance",
+               &distance, nullptr);
+  const core::ButtonPress p{window, press.button, press.time, static_cast<int>(press.x_root),
+                            static_cast<int>(press.y_root)};
+  return pairs.Pairs(p, static_cast<uint32_t>(time), distance);
 }
 
 }  // namespace glider::gtk

@@ -19,8 +19,11 @@ EditingKey EditingKeyOf(guint keyval, guint state);
 
 // Key and button state of a pointer event as the wParam of a mouse message.
 WPARAM KeysOf(guint state);
-// The mouse message of a button event, 0 for buttons the client has no use for.
-UINT ButtonMessage(guint button, GdkEventType type);
+// The mouse message of a button press or release, 0 for buttons the client has no use for.
+UINT ButtonMessage(guint button, bool press, bool doubleClick = false);
+// Whether a press on a window of ours makes a double click. Pairs are made here rather than
+// taken from GDK, which calls a third quick press a triple click and never pairs it again.
+bool PressMakesDoubleClick(const void* window, const GdkEventButton& press);
 
 // The last button press, which the desktop's move and size loops start from.
 struct LastButton {

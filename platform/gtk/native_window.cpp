@@ -217,15 +217,20 @@ gboolean OnEvent(GtkWidget*, GdkEvent* event, gpointer data) {
       return TRUE;
     }
     case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
     case GDK_BUTTON_RELEASE: {
       auto* e = reinterpret_cast<GdkEventButton*>(event);
-      if (event->type != GDK_BUTTON_RELEASE) RememberButton(e);
-      if (event->type == GDK_BUTTON_RELEASE && n->systemLoop) n->systemLoop = false;
-      UINT msg = ButtonMessage(e->button, event->type);
+      const bool press = event->type == GDK_BUTTON_PRESS;
+      if (press) RememberButton(e);
+      if (!press && n->systemLoop) n->systemLoop = false;
+      // As on Windows, the second press of a pair comes as the double click instead of a press.
+      UINT msg = ButtonMessage(e->button, press, press && PressMakesDoubleClick(n, *e));
       if (msg) core::DeliverMouse(h, msg, ScreenPoint(*w, e->x, e->y), KeysOf(e->state));
       return TRUE;
     }
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+      // GDK's own pairing of the presses above; ours has already been delivered.
+      return TRUE;
     case GDK_SCROLL: {
       auto* e = reinterpret_cast<GdkEventScroll*>(event);
       int delta = e->direction == GDK_SCROLL_UP ? 120 : e->direction == GDK_SCROLL_DOWN ? -120 : 0;

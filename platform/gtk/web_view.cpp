@@ -385,14 +385,18 @@ class WebView final : public core::WebEngine {
         msg.lParam = at;
         break;
       case GDK_BUTTON_PRESS:
-      case GDK_2BUTTON_PRESS:
       case GDK_BUTTON_RELEASE: {
         auto* e = reinterpret_cast<GdkEventButton*>(event);
-        msg.message = ButtonMessage(e->button, event->type);
+        msg.message = ButtonMessage(e->button, event->type == GDK_BUTTON_PRESS);
         msg.wParam = KeysOf(e->state);
         msg.lParam = at;
         break;
       }
+      case GDK_2BUTTON_PRESS:
+      case GDK_3BUTTON_PRESS:
+        // GDK adds these after a quick second or third press, which the filters have just
+        // been offered: the page gets them only when it got that press.
+        return self->pressTaken_ ? TRUE : FALSE;
       case GDK_SCROLL: {
         auto* e = reinterpret_cast<GdkEventScroll*>(event);
         int delta = e->direction == GDK_SCROLL_UP ? 120 : e->direction == GDK_SCROLL_DOWN ? -120 : 0;
@@ -432,7 +436,13 @@ class WebView final : public core::WebEngine {
     }
     if (!msg.message) return FALSE;
     (void)widget;
-    return core::OfferToMessageFilters(&msg) ? TRUE : FALSE;
+    const HWND hwnd = self->hwnd_;
+    const bool taken = core::OfferToMessageFilters(&msg);
+    // A filter may have closed the view's window.
+    auto it = Views().find(hwnd);
+    if (event->type == GDK_BUTTON_PRESS && it != Views().end() && it->second == self)
+      self->pressTaken_ = taken;
+    return taken ? TRUE : FALSE;
   }
 
   void RunEditingKey(EditingKey key) {
@@ -473,6 +483,7 @@ class WebView final : public core::WebEngine {
   bool external_ = false;
   bool noScrollbars_ = false;
   bool blocked_ = false;
+  bool pressTaken_ = false;  // a filter consumed the last button press
 };
 
 }  // namespace

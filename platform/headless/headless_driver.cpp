@@ -153,9 +153,9 @@ void HeadlessDriver::BeginSystemMove(core::Window& w) {
   loops_.push_back(SystemLoopRecord{w.handle, false, 0});
 }
 
-void HeadlessDriver::BeginSystemSize(core::Window& w, int edge) {
+void HeadlessDriver::BeginSystemSize(core::Window& w, int edge, SIZE smallest) {
   std::lock_guard<std::mutex> lock(mutex_);
-  loops_.push_back(SystemLoopRecord{w.handle, true, edge});
+  loops_.push_back(SystemLoopRecord{w.handle, true, edge, smallest});
 }
 
 std::vector<SystemLoopRecord> HeadlessDriver::SystemLoops() {

@@ -41,6 +41,7 @@ struct SystemLoopRecord {
   HWND hwnd = nullptr;
   bool sizing = false;
   int edge = 0;
+  SIZE smallest{};  // sizing: where the loop stops
 };
 
 class HeadlessDriver : public core::Driver {
@@ -51,7 +52,7 @@ class HeadlessDriver : public core::Driver {
   void Wait(core::ThreadQueue& queue, int timeoutMs) override;
   void Wake(core::ThreadQueue& queue) override {}
   void BeginSystemMove(core::Window& w) override;
-  void BeginSystemSize(core::Window& w, int edge) override;
+  void BeginSystemSize(core::Window& w, int edge, SIZE smallest) override;
   void ToggleDesktop() override;
   void SetCursor(int systemCursorId) override;
   void WindowActivated(core::Window& w) override;

@@ -54,6 +54,12 @@ def client_windows(name="Thornmere", visible=False):
     return [int(w) for w in out]
 
 
+def viewable_windows():
+    """The viewable windows right on the root window (window manager frames, menus, popups)."""
+    args = ["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "--class", "--classname", ""]
+    return set(run(args).stdout.split())
+
+
 def window_info(wid):
     """Absolute position, size and map state from xwininfo."""
     out = run(["xwininfo", "-id", str(wid)]).stdout

@@ -185,6 +185,32 @@ class GameWindowOnTheDesktop(DesktopTestCase):
         self.assertTrue(shot)
         crop(shot, x, y, w, h, "game-window-windowed-crop")
 
+    def test_a_second_double_click_right_after_the_first_switches_back(self):
+        # A long double-click time, so that GDK would take the second pair's first press for
+        # the third of a triple click however long the switch takes on a busy machine.
+        gtk = os.path.join(self.env["XDG_CONFIG_HOME"], "gtk-3.0")
+        os.makedirs(gtk)
+        with open(os.path.join(gtk, "settings.ini"), "w") as f:
+            f.write("[Settings]\ngtk-double-click-time=2000\n")
+        wid, info = self.enter_game()
+        self.assertTrue(self.bar_drawn(info)[0])
+        work = (1920, 1080)
+        windowed = ((work[0] - 1250) // 2, (work[1] - 700) // 2, 1250, 700)
+        full = (0, 0) + work
+        spot = (500, 12)  # on the bar between the title and the buttons, in the window
+
+        def double_click_then(place):
+            run(["xdotool", "mousemove", str(info["x"] + spot[0]), str(info["y"] + spot[1]),
+                 "click", "--repeat", "2", "--delay", "80", "1"])
+            return wait_for(lambda: (lambda i: (i["x"], i["y"], i["width"], i["height"]) == place and i)(
+                window_info(wid)), timeout=10)
+
+        info = double_click_then(windowed)
+        self.assertTrue(info, window_info(wid))
+        info = double_click_then(full)
+        screenshot("game-window-double-clicked-back")
+        self.assertTrue(info, window_info(wid))
+
     def open_page_menu(self, info):
         x, y, w, h = self.point(info, MENU_BUTTON)
         before = crop(screenshot("game-before-menu"), x, y + h, 120, 80, "game-menu-area-before")

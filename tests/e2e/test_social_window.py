@@ -190,6 +190,35 @@ class SocialLoginWindow(DesktopTestCase):
         self.assertEqual(self.login_loads(), loads)
         self.assertIn(self.login["width"], [i["width"] for i in self.windows().values()])
 
+    def test_a_corner_dragged_past_the_opposite_one_stops_at_the_smallest_size_and_it_grows_again(self):
+        self.open_social_window()
+        smallest = (210 + 3 + 28 + 3 + 28, 64)  # the caption's title and buttons; as much again below
+        metal = picture_pixel(224, 0, 100)
+
+        def size():
+            info = window_info(self.social)
+            return info["width"], info["height"]
+
+        def relaid(w, h):
+            """The frame and the page are placed anew once the pointer crosses the caption: then the
+            right border is drawn at the window's right edge, where the page was or beyond it."""
+            moves = iter(range(1000))
+
+            def drawn():
+                run(["xdotool", "mousemove", *self.at(100 + next(moves) % 2, 15)])
+                x, y = (int(v) for v in self.at(w - 2, h - 12))
+                return near(pixel(screenshot("social-window-%dx%d" % (w, h)), x, y), metal)
+
+            return wait_for(drawn, timeout=10, interval=0.3)
+
+        shrunk = self.drag((798, 598), (-1200, -900), lambda: size() == smallest)
+        self.assertTrue(shrunk, size())
+        w, h = smallest
+        self.assertTrue(relaid(w, h), "the frame did not follow the smallest size")
+        grown = self.drag((w - 2, h - 2), (400, 300), lambda: size() == (w + 400, h + 300))
+        self.assertTrue(grown, size())
+        self.assertTrue(relaid(w + 400, h + 300), "the frame did not follow the larger size")
+
     def test_completing_the_social_login_closes_it_and_enters_the_game(self):
         self.open_social_window()
         confirm = self.at(VIEW[0] + CONFIRM[0], VIEW[1] + CONFIRM[1])

@@ -2,6 +2,7 @@
 // switch, dragging, the buttons, the page menu and the notification-area icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "forms/FormGame.h"
 #include "lib/BuildSwitches.h"
 #include "platform/core/kernel/process_launcher.h"
+#include "platform/core/window/window_manager.h"
 #include "platform/core/text/utf.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_web.h"
@@ -21,6 +23,7 @@
 #include "tests/support/outside_attempts.h"
 #include "tests/support/platform/desktop_entry.h"
 #include "tests/support/platform/scratch_home.h"
+#include "tests/support/platform/window_pixels.h"
 
 using glider::headless::Click;
 using glider::headless::ClickTrayIcon;
@@ -199,6 +202,8 @@ TEST_F(GameWindow, TitleBarControlsInTheirOrderAndPlacesOnTheWorkAreaAndWindowed
       EXPECT_TRUE(g.logoImage.transparentMode);
       EXPECT_EQ(g.titleLabel.GetText(), L"Thornmere");
       EXPECT_EQ(g.titleLabel.textColor, 0x0000FFFFu);
+      // Its thin strokes reach that yellow (within 5 %), not a dim blend of it with the bar.
+      EXPECT_LE(glider::test::NearestTo(g.GetHwnd(), g.titleLabel.bounds, 0x0000FFFF), 12);
       EXPECT_TRUE(g.fillsWorkArea);
       EXPECT_FALSE(g.maxButton.checked);
     });
@@ -221,6 +226,62 @@ TEST_F(GameWindow, TitleBarControlsInTheirOrderAndPlacesOnTheWorkAreaAndWindowed
     // The page's title replaces the game's name.
     OnUi([&] { FindWebView(g.view.m_hWnd)->SetTitle(L"荆棘岭·游戏中 S1"); });
     ASSERT_TRUE(WaitUntil([&] { return g.titleLabel.GetText() == L"荆棘岭·游戏中 S1"; }));
+  });
+}
+
+// The title bar's rows of the window's pixels, as the window shows them now.
+std::vector<uint32_t> BarPixels(HWND h) {
+  glider::core::Window* w = glider::core::WindowManager::Get().Find(h);
+  if (!w) return {};
+  const auto& p = w->pixels.pixels;
+  return std::vector<uint32_t>(p.begin(), p.begin() + std::min<size_t>(p.size(), 27u * w->pixels.width));
+}
+
+// The bar as the whole window draws it afresh (as after a restore).
+std::vector<uint32_t> BarDrawnAfresh(HWND h) {
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+  return BarPixels(h);
+}
+
+TEST_F(GameWindow, ALongTitleIsShortenedInItsLabelAndAShortOneLeavesNothingOfIt) {
+  std::wstring longTitle;
+  for (int i = 0; i < 12; ++i) longTitle += L"荆棘岭·游戏中 Thornmere ";
+  Play([&](CFormGame& g) {
+    const HWND h = g.GetHwnd();
+    const RECT label{40, 5, 340, 25};
+    std::vector<uint32_t> empty;
+    int width = 0;
+    OnUi([&] {
+      g.titleLabel.SetText(L"", true);
+      empty = BarDrawnAfresh(h);
+      width = static_cast<int>(empty.size() / 27);
+    });
+    ASSERT_EQ(width, 1920);
+    OnUi([&] { FindWebView(g.view.m_hWnd)->SetTitle(longTitle.c_str()); });
+    ASSERT_TRUE(WaitUntil([&] { return g.titleLabel.GetText() == longTitle; }));
+    OnUi([&] {
+      const std::vector<uint32_t> shown = BarDrawnAfresh(h);
+      RECT ink{width, 27, -1, -1};
+      for (int y = 0; y < 27; ++y)
+        for (int x = 0; x < width; ++x)
+          if (shown[static_cast<size_t>(y * width + x)] != empty[static_cast<size_t>(y * width + x)]) {
+            ink.left = std::min<LONG>(ink.left, x), ink.right = std::max<LONG>(ink.right, x + 1);
+            ink.top = std::min<LONG>(ink.top, y), ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+          }
+      EXPECT_GE(ink.left, label.left);
+      EXPECT_LE(ink.right, label.right);
+      EXPECT_GE(ink.top, label.top);
+      EXPECT_LE(ink.bottom, label.bottom);
+      // Shortened, not cut off short: the text with its "..." fills the label.
+      EXPECT_GT(ink.right, label.right - 32);
+    });
+    // The short title's repaint covers all the long one drew.
+    OnUi([&] { FindWebView(g.view.m_hWnd)->SetTitle(L"Short"); });
+    ASSERT_TRUE(WaitUntil([&] { return g.titleLabel.GetText() == L"Short"; }));
+    OnUi([&] {
+      const std::vector<uint32_t> shown = BarPixels(h);
+      EXPECT_TRUE(shown == BarDrawnAfresh(h));
+    });
   });
 }
 

@@ -19,6 +19,7 @@
 #include "platform/headless/headless_web.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/outside_attempts.h"
+#include "tests/support/platform/window_pixels.h"
 
 using glider::headless::Driver;
 using glider::headless::FindWebView;
@@ -28,6 +29,7 @@ using glider::test::MakeModule;
 using glider::test::OnUi;
 using glider::test::RunClient;
 using glider::test::TempHome;
+using glider::test::WindowPixel;
 
 namespace {
 
@@ -45,13 +47,6 @@ RECT ClientRectOf(HWND child, HWND parent) {
 bool InRegion(HWND h, int x, int y) {
   glider::core::Window* w = glider::core::WindowManager::Get().Find(h);
   return w && w->region && PtInRegion(w->region, x, y);
-}
-
-// The colour of a pixel of the window as drawn, 0x00RRGGBB.
-uint32_t PixelAt(HWND h, int x, int y) {
-  glider::core::Window* w = glider::core::WindowManager::Get().Find(h);
-  if (!w || x >= w->pixels.width || y >= w->pixels.height) return 0xFFFFFFFFu;
-  return w->pixels.pixels[static_cast<size_t>(y) * w->pixels.width + x] & 0x00FFFFFFu;
 }
 
 // The window's region reaches one pixel past the client area, as the form builds it.
@@ -128,6 +123,8 @@ TEST_F(ThirdLoginWindow, FrameIsLaidOutAt800By600AndFollowsAResizeAtTheNextPoint
       EXPECT_EQ(form->titleLabel.bounds.top, 5);
       EXPECT_EQ(form->titleLabel.textColor, 0x00FFFFFFu);
       EXPECT_EQ(form->titleLabel.weight, 700);
+      // Its strokes reach their white (within 5 %).
+      EXPECT_LE(glider::test::NearestTo(Window(), form->titleLabel.bounds, 0x00FFFFFF), 12);
       for (CKXImage* i : {&form->captionImage, &form->leftBorder, &form->rightBorder, &form->bottomBorder})
         EXPECT_TRUE(i->hasAlpha && i->transparentMode);
       HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
@@ -146,8 +143,8 @@ TEST_F(ThirdLoginWindow, FrameIsLaidOutAt800By600AndFollowsAResizeAtTheNextPoint
       EXPECT_EQ(style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_MAXIMIZEBOX), 0u);
       EXPECT_EQ(style & (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX), WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
 
-      metal = PixelAt(Window(), 798, 300);  // the right border's outer column
-      EXPECT_NE(metal, PixelAt(Window(), 799, 300));
+      metal = WindowPixel(Window(), 798, 300);  // the right border's outer column
+      EXPECT_NE(metal, WindowPixel(Window(), 799, 300));
       SetWindowPos(Window(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
       UpdateWindow(Window());  // painted for the new size before the pointer moves
       // The region follows the size at once; the children wait for the pointer.
@@ -167,7 +164,7 @@ TEST_F(ThirdLoginWindow, FrameIsLaidOutAt800By600AndFollowsAResizeAtTheNextPoint
       EXPECT_EQ(form->rightBorder.bounds.left, 998);
     });
     // The frame is painted again where it now lies.
-    EXPECT_TRUE(WaitUntil([&] { return PixelAt(Window(), 998, 300) == metal; }));
+    EXPECT_TRUE(WaitUntil([&] { return WindowPixel(Window(), 998, 300) == metal; }));
   });
 }
 
@@ -205,6 +202,12 @@ TEST_F(ThirdLoginWindow, PressesOnTheBorderSizeOnTheCaptionMoveAndOnAButtonNeith
         EXPECT_EQ(loop.hwnd, Window());
         EXPECT_EQ(loop.sizing, c.sizing);
         EXPECT_EQ(loop.edge, c.edge);
+        // Sizing stops where the title's place and both 28-pixel buttons still fit in the
+        // caption, with as much again below it for the page.
+        if (c.sizing) {
+          EXPECT_EQ(loop.smallest.cx, 210 + 3 + 28 + 3 + 28);
+          EXPECT_EQ(loop.smallest.cy, 64);
+        }
       } else {
         ASSERT_TRUE(WaitUntil([&] {
           return form->closeButton.state == CKXButton::kPressed || form->refreshButton.state == CKXButton::kPressed;

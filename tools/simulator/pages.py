@@ -149,7 +149,7 @@ window["7A0E52B9C61F03E8A4D7B250C9E1"] = function (a, b) {
   gliderRecord("7A0E52B9C61F03E8A4D7B250C9E1", Array.prototype.slice.call(arguments));
 };
 // The game's own mouse handling sees the buttons the client lets through.
-["mousedown", "mouseup"].forEach(function (type) {
+["mousedown", "mouseup", "contextmenu"].forEach(function (type) {
   document.addEventListener(type, function (e) { gliderRecord(type, [e.button]); });
 });
 // Tells the platform the game has loaded (its functions are defined by then).

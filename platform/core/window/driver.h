@@ -68,9 +68,10 @@ class Driver {
 
   virtual void SetCursor(int systemCursorId) {}
   virtual RECT WorkArea() = 0;
-  // The system move and size loops. They may return before the user lets go.
+  // The system move and size loops. They may return before the user lets go; sizing stops
+  // at the smallest size given.
   virtual void BeginSystemMove(Window& w) {}
-  virtual void BeginSystemSize(Window& w, int edge) {}
+  virtual void BeginSystemSize(Window& w, int edge, SIZE smallest) {}
   virtual void ToggleDesktop() {}
 
   // Runs on the user-interface thread; returns the button id. The driver keeps the

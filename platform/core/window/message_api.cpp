@@ -194,9 +194,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MOVE:
           GetDriver().BeginSystemMove(*w);
           return 0;
-        case SC_SIZE:
-          GetDriver().BeginSystemSize(*w, static_cast<int>(wParam & 0xF));
+        case SC_SIZE: {
+          // The window says how small the user may make it.
+          MINMAXINFO limits{};
+          limits.ptMinTrackSize = POINT{1, 1};
+          SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+          w = WindowManager::Get().Find(hwnd);
+          if (!w) return 0;
+          const SIZE smallest{std::max<LONG>(1, limits.ptMinTrackSize.x),
+                              std::max<LONG>(1, limits.ptMinTrackSize.y)};
+          GetDriver().BeginSystemSize(*w, static_cast<int>(wParam & 0xF), smallest);
           return 0;
+        }
         case SC_MINIMIZE:
           ShowWindow(hwnd, SW_MINIMIZE);
           return 0;
