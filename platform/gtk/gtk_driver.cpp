@@ -192,11 +192,16 @@ class GtkDriver : public core::Driver {
     g_signal_connect(dialog, "response",
                      G_CALLBACK(+[](GtkDialog*, gint id, gpointer data) { *static_cast<int*>(data) = id; }),
                      &answer);
-
+    // The dialog ends here and only here: Escape and the window manager's close answer (the
+    // dialog's own handler responds first) but do not destroy it.
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }),
+                     nullptr);
+    g_object_ref(dialog);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
     bool answered = core::RunModalLoop([&] { return answer != 0; });
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     // The client is ending: nobody answered.
     if (!answered) return 0;
     if (answer == IDYES || answer == IDNO || answer == IDOK) return answer;
