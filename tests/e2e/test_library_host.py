@@ -41,7 +41,7 @@ KEPT_DESCRIPTORS = [
     (r"anon_inode:\[eventfd\]", 2, "the wake-ups of GLib's default and worker main contexts"),
     (r"/proc/meminfo|/proc/zoneinfo|/proc/\d+/cgroup|/sys/fs/cgroup/.*", 8,
      "the files the engine's memory-pressure monitor reads while it runs"),
-    (r"/dev/urandom", 1, "a random source opened once by the engine's libraries"),
+    (r"/dev/urandom", 1, "the engine's cryptographic random source (WTF), opened on first use, never closed"),
 ]
 
 

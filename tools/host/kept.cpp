@@ -31,7 +31,8 @@ KeptKind KeptDescriptor(const std::string& target) {
   if (target == "/proc/meminfo" || target == "/proc/zoneinfo" ||
       (StartsWith(target, "/proc/") && target.ends_with("/cgroup")) || StartsWith(target, "/sys/fs/cgroup/"))
     return {"the memory-pressure monitor's files", 8};
-  if (target == "/dev/urandom") return {"a random source", 1};
+  // The engine's cryptographic random source (WTF), opened on first use, never closed.
+  if (target == "/dev/urandom") return {"the engine's random source", 1};
   return {};
 }
 
