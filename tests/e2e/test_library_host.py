@@ -59,6 +59,18 @@ def unexplained(items, kept, host_name="glider-host"):
     return left
 
 
+def read_all(pattern):
+    """The contents of the files matching pattern; a thread that ends meanwhile takes its files along."""
+    contents = []
+    for path in glob.glob(pattern):
+        try:
+            with open(path) as f:
+                contents.append(f.read())
+        except FileNotFoundError:
+            pass
+    return contents
+
+
 def minus(items, before):
     rest = list(items)
     for item in before:
@@ -198,15 +210,9 @@ class LibraryInAHost(DesktopTestCase):
         windows = [int(w) for w in run(["xdotool", "search", "--pid", str(host.pid)]).stdout.split()]
         self.assertEqual([w for w in windows if window_info(w)["map_state"] != "IsUnMapped"], [])
         self.assertLessEqual(len(windows), 1, "more than GDK's client leader window is left")
-        children = []
-        for task in glob.glob(proc + "/task/*/children"):
-            with open(task) as f:
-                children += f.read().split()
+        children = "".join(read_all(proc + "/task/*/children")).split()
         self.assertEqual(children, [])
-        threads = []
-        for task in glob.glob(proc + "/task/*/comm"):
-            with open(task) as f:
-                threads.append(f.read().strip())
+        threads = [name.strip() for name in read_all(proc + "/task/*/comm")]
         self.assertEqual(unexplained(minus(threads, self.reported("threads before")), KEPT_THREADS), [])
         descriptors = [os.readlink(fd) for fd in glob.glob(proc + "/fd/*")]
         added = minus(descriptors, self.reported("descriptors before"))

@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   Print("threads before", before.threads);
   Print("descriptors before", Targets(before));
   std::fflush(stdout);
+  // Each kind kept has its most (kept.cpp): a later run that piled up more would exceed it.
   std::string faults;
-  size_t firstKept = 0;
   for (int round = 1; round <= rounds && faults.empty(); ++round) {
     void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
@@ -156,10 +156,6 @@ int main(int argc, char** argv) {
     Print(r + ": descriptors kept", left.descriptors);
     std::printf("glider-host: %s: children %zu, windows %d, mapped %d\n", r.c_str(), left.children.size(),
                 left.windows, left.mapped);
-    // A later run keeps no more than the first: nothing piles up.
-    const size_t kept = left.threads.size() + left.descriptors.size();
-    if (round == 1) firstKept = kept;
-    if (faults.empty() && kept > firstKept) faults = r + " kept more than the first\n";
     std::fflush(stdout);
   }
   if (!faults.empty()) std::fprintf(stderr, "glider-host: the client left:\n%s", faults.c_str());
