@@ -66,9 +66,6 @@ std::wstring SiteOf(WebKitWebsiteData* record) {
   return core::Utf8ToWide(name ? name : "");
 }
 
-}  // namespace
-
-namespace {
 WebKitWebContext* gContext = nullptr;
 
 // The engine's processes (network and web) that this process started and that still run.
@@ -94,6 +91,7 @@ int EngineProcesses() {
   g_dir_close(tasks);
   return count;
 }
+
 }  // namespace
 
 void ReleaseSharedContext(int deadlineMs) {
