@@ -9,9 +9,9 @@ extern "C" {
 #endif
 
 /* Runs the whole client on the calling thread, which must be able to own windows and run
-   a message loop; returns when the client's message loop ends, with the client's own
-   threads ended. The client runs once per load of the library: a second call returns at
-   once. */
+   a message loop; returns when the client's message loop ends, with nothing of the client
+   left (windows, threads, the web engine's processes). The client runs once per load of
+   the library: a second call returns at once; unloaded and loaded again, it runs again. */
 void StartGlider(void);
 
 #ifdef __cplusplus

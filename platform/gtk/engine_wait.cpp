@@ -74,6 +74,16 @@ void OnGdkEvent(GdkEvent* event, gpointer) {
 
 void InstallInputHold() { gdk_event_handler_set(OnGdkEvent, nullptr, nullptr); }
 
+void RemoveInputHold() {
+  // GTK's own handler, as gtk_init set it (a function of ours would outlive the library).
+  gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(reinterpret_cast<void (*)()>(gtk_main_do_event)), nullptr,
+                        nullptr);
+  if (gReplaySource) g_source_remove(gReplaySource);
+  gReplaySource = 0;
+  for (GdkEvent* event : Held()) gdk_event_free(event);
+  Held().clear();
+}
+
 bool WaitOnEngine(const bool& done, int deadlineMs) {
   bool timedOut = false;
   guint timer = g_timeout_add(

@@ -10,6 +10,8 @@ namespace glider::gtk {
 
 // Takes over GDK's event handler (after gtk_init) so that waits can hold input.
 void InstallInputHold();
+// Gives GDK's event handler back to GTK and drops held input (the client has ended).
+void RemoveInputHold();
 // Runs the main context until done is set or deadlineMs passes; returns done.
 bool WaitOnEngine(const bool& done, int deadlineMs);
 

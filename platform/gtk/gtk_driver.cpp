@@ -1,7 +1,9 @@
 #include "platform/gtk/gtk_driver.h"
 
+#include <dlfcn.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/gtk/other_processes.h"
 #include "platform/gtk/popup_menu.h"
 #include "platform/gtk/tray_icons.h"
+#include "platform/gtk/web_data.h"
 #include "platform/gtk/web_view.h"
 #include "platform/gtk/window_pixels.h"
 
@@ -194,10 +197,16 @@ class GtkDriver : public core::Driver {
     g_signal_connect(dialog, "response",
                      G_CALLBACK(+[](GtkDialog*, gint id, gpointer data) { *static_cast<int*>(data) = id; }),
                      &answer);
+    // The dialog ends here and only here: Escape and the window manager's close answer (the
+    // dialog's own handler responds first) but do not destroy it.
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }),
+                     nullptr);
+    g_object_ref(dialog);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
     bool answered = core::RunModalLoop([&] { return answer != 0; });
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     // The client is ending: nobody answered.
     if (!answered) return 0;
     if (answer == IDYES || answer == IDNO || answer == IDOK) return answer;
@@ -257,9 +266,22 @@ class GtkDriver : public core::Driver {
   }
 };
 
+// Keeps the library that holds fn loaded for the life of the process.
+void KeepLoaded(const void* fn) {
+  Dl_info info{};
+  if (dladdr(fn, &info) && info.dli_fname) dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// Up to this long for the web engine's processes to end when the client ends.
+constexpr int kEngineEndMs = 10000;
+
 }  // namespace
 
 void Install(const char* programName) {
+  // GTK and the web engine cannot leave a process once initialised: GObject keeps their
+  // types, the engine keeps threads running. A host that unloads this library keeps them.
+  KeepLoaded(reinterpret_cast<const void*>(&gtk_init_check));
+  KeepLoaded(reinterpret_cast<const void*>(&webkit_web_view_new));
   // GDK derives WM_CLASS from the program name when it opens the display; set it first so it
   // does not follow the name the program was started under.
   if (programName != nullptr) g_set_prgname(programName);
@@ -276,6 +298,16 @@ void Install(const char* programName) {
   InstallInputHold();
   core::InstallDriver(std::make_unique<GtkDriver>());
   ListenToOtherProcesses();
+}
+
+void Uninstall() {
+  ReleaseSharedContext(kEngineEndMs);
+  StopListeningToOtherProcesses();
+  RemoveInputHold();
+  core::InstallDriver(nullptr);
+  // Destroyed windows leave the screen only when the requests reach the X server.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  g_thread_pool_stop_unused_threads();
 }
 
 }  // namespace glider::gtk

@@ -1,5 +1,7 @@
 #include "platform/gtk/native_window.h"
 
+#include <string>
+
 #include "platform/core/atl/message_loop.h"
 #include "platform/core/gdi/surface_dc.h"
 #include "platform/core/text/utf.h"
@@ -14,31 +16,42 @@
 // A GtkFixed without a minimum size. GTK turns a toplevel's minimum size into the
 // window manager's size hints, and the embedded views it holds would otherwise keep the
 // user from making the window smaller than they are.
-struct GliderFixed {
-  GtkFixed parent;
-};
-struct GliderFixedClass {
-  GtkFixedClass parentClass;
-};
-G_DEFINE_TYPE(GliderFixed, glider_fixed, GTK_TYPE_FIXED)
+namespace {
 
-static void glider_fixed_preferred_width(GtkWidget* widget, gint* minimum, gint* natural) {
-  GTK_WIDGET_CLASS(glider_fixed_parent_class)->get_preferred_width(widget, minimum, natural);
+GtkWidgetClass* gFixedParent = nullptr;
+
+void FixedPreferredWidth(GtkWidget* widget, gint* minimum, gint* natural) {
+  gFixedParent->get_preferred_width(widget, minimum, natural);
   *minimum = 0;
 }
 
-static void glider_fixed_preferred_height(GtkWidget* widget, gint* minimum, gint* natural) {
-  GTK_WIDGET_CLASS(glider_fixed_parent_class)->get_preferred_height(widget, minimum, natural);
+void FixedPreferredHeight(GtkWidget* widget, gint* minimum, gint* natural) {
+  gFixedParent->get_preferred_height(widget, minimum, natural);
   *minimum = 0;
 }
 
-static void glider_fixed_class_init(GliderFixedClass* klass) {
+void FixedClassInit(gpointer klass, gpointer) {
+  gFixedParent = GTK_WIDGET_CLASS(g_type_class_peek_parent(klass));
   GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
-  widget->get_preferred_width = glider_fixed_preferred_width;
-  widget->get_preferred_height = glider_fixed_preferred_height;
+  widget->get_preferred_width = FixedPreferredWidth;
+  widget->get_preferred_height = FixedPreferredHeight;
 }
 
-static void glider_fixed_init(GliderFixed*) {}
+// GObject keeps a type for the life of the process, with its functions in the library
+// that registered it; the library, unloaded and loaded again, registers a type of its own.
+GType FixedType() {
+  static GType type = [] {
+    std::string name = "GliderFixed";
+    for (int n = 2; g_type_from_name(name.c_str()) != 0; ++n) name = "GliderFixed" + std::to_string(n);
+    GTypeQuery parent;
+    g_type_query(GTK_TYPE_FIXED, &parent);
+    return g_type_register_static_simple(GTK_TYPE_FIXED, g_intern_string(name.c_str()), parent.class_size,
+                                         FixedClassInit, parent.instance_size, nullptr, GTypeFlags(0));
+  }();
+  return type;
+}
+
+}  // namespace
 
 namespace glider::gtk {
 
@@ -330,7 +343,7 @@ void CreateNative(core::Window& w) {
   gtk_widget_set_app_paintable(n->window, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(n->window);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(n->window, rgba);
-  n->fixed = GTK_WIDGET(g_object_new(glider_fixed_get_type(), nullptr));
+  n->fixed = GTK_WIDGET(g_object_new(FixedType(), nullptr));
   gtk_widget_set_has_window(n->fixed, FALSE);
   gtk_container_add(GTK_CONTAINER(n->window), n->fixed);
   gtk_widget_show(n->fixed);

@@ -48,6 +48,8 @@ GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer) {
 
 void ListenToOtherProcesses() { gdk_window_add_filter(nullptr, OnXEvent, nullptr); }
 
+void StopListeningToOtherProcesses() { gdk_window_remove_filter(nullptr, OnXEvent, nullptr); }
+
 void PublishWindow(core::Window& w) {
   Display* display = XDisplay();
   x11::XWindow xid = XidOf(w);

@@ -12,6 +12,7 @@ namespace glider::gtk {
 
 // Lets messages of other processes reach the core (once, at start).
 void ListenToOtherProcesses();
+void StopListeningToOtherProcesses();
 // Makes a realized top-level window findable by its class.
 void PublishWindow(core::Window& w);
 std::vector<uint32_t> FindOtherProcessWindows(const wchar_t* cls, const wchar_t* title);

@@ -66,10 +66,53 @@ std::wstring SiteOf(WebKitWebsiteData* record) {
   return core::Utf8ToWide(name ? name : "");
 }
 
+WebKitWebContext* gContext = nullptr;
+
+// The engine's processes (network and web) that this process started and that still run.
+int EngineProcesses() {
+  int count = 0;
+  GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+  if (!tasks) return 0;
+  while (const char* task = g_dir_read_name(tasks)) {
+    gchar* list = nullptr;
+    std::string path = std::string("/proc/self/task/") + task + "/children";
+    if (!g_file_get_contents(path.c_str(), &list, nullptr, nullptr)) continue;
+    gchar** pids = g_strsplit(g_strstrip(list), " ", -1);
+    for (gchar** pid = pids; *pid && **pid; ++pid) {
+      gchar* comm = nullptr;
+      std::string commPath = std::string("/proc/") + *pid + "/comm";
+      if (g_file_get_contents(commPath.c_str(), &comm, nullptr, nullptr) && g_str_has_prefix(comm, "WebKit"))
+        ++count;
+      g_free(comm);
+    }
+    g_strfreev(pids);
+    g_free(list);
+  }
+  g_dir_close(tasks);
+  return count;
+}
+
 }  // namespace
 
+void ReleaseSharedContext(int deadlineMs) {
+  if (!gContext) return;
+  g_object_unref(gContext);
+  gContext = nullptr;
+  // The processes end once they see their connections close; GLib reaps them on its own thread.
+  bool ended = false;
+  guint poll = g_timeout_add(
+      20,
+      +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = EngineProcesses() == 0;
+        return G_SOURCE_CONTINUE;
+      },
+      &ended);
+  WaitOnEngine(ended, deadlineMs);
+  g_source_remove(poll);
+}
+
 WebKitWebContext* SharedContext() {
-  static WebKitWebContext* context = [] {
+  if (!gContext) gContext = [] {
     std::string data = Folder("XDG_DATA_HOME", "/.local/share");
     std::string cache = Folder("XDG_CACHE_HOME", "/.cache");
     g_mkdir_with_parents(data.c_str(), 0700);
@@ -84,7 +127,7 @@ WebKitWebContext* SharedContext() {
     webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     return ctx;
   }();
-  return context;
+  return gContext;
 }
 
 std::vector<std::wstring> WebDataEntries() {

@@ -7,5 +7,8 @@
 namespace glider::gtk {
 
 WebKitWebContext* SharedContext();
+// Drops the context (every view on it is gone) and waits, up to deadlineMs, until the
+// engine's processes have ended.
+void ReleaseSharedContext(int deadlineMs);
 
 }  // namespace glider::gtk

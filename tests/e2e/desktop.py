@@ -210,6 +210,8 @@ class DesktopTestCase(unittest.TestCase):
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "TMPDIR": os.path.join(self.home, "tmp"),
             "NO_AT_BRIDGE": "1",
+            # A GTK or GLib critical is a fault of the client: it ends the process.
+            "G_DEBUG": "fatal-criticals",
         })
         os.makedirs(self.env["TMPDIR"])
         self.procs = []

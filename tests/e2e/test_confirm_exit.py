@@ -100,6 +100,29 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         self.assert_ends_with_zero(client)
         self.assertTrue(wait_for(lambda: not client_windows()), "windows of the client outlived it")
 
+    def test_each_way_of_ending_the_question_ends_it_once_with_its_answer(self):
+        # (how, keys on the question, whether the client ends); a GTK critical aborts the
+        # client (G_DEBUG=fatal-criticals), which ends it with a signal.
+        ways = [
+            ("Escape", "Escape", False),
+            ("the window manager's close", "alt+F4", False),
+            ("No", "alt+n", False),
+            ("Return on the default button No", "Return", False),
+            ("Yes", "alt+y", True),
+        ]
+        client, windows = self.started_client()
+        for how, keys, ends in ways:
+            with self.subTest(how):
+                box = self.ask("confirm-exit-" + keys.replace("+", "-"))
+                self.answer(box, keys)
+                if ends:
+                    self.assert_ends_with_zero(client)
+                    self.assertTrue(wait_for(lambda: not client_windows()), "windows of the client outlived it")
+                else:
+                    # The next question comes up only once this one is over: an answer acted on twice shows.
+                    self.assertIsNone(client.poll(), client.stderr.read() if client.poll() is not None else "")
+                    self.assertEqual(sorted(client_windows(visible=True)), sorted(windows))
+
     def test_yes_ends_the_client_while_a_game_window_is_open(self):
         client, windows = self.started_client()
         game = self.enter_game(windows[0])

@@ -1,12 +1,18 @@
 """The shared library inside a host program on a real desktop: glider-host loads
 libconfig.so, whose client shows the library's own skin, keeps config.ini beside the host,
-lets a player log in, enter the game and come back, closes when asked, and the host then
-unloads the library and ends with 0 and no client thread left. The host's own command line
-selects the launch mode."""
+lets a player log in, enter the game and come back, closes when asked; the host unloads the
+library, loads it again and runs the client a second time, and is then as it was before the
+first load: no window of it mapped, no child process, its threads and descriptors back but
+for what GTK and the web engine keep for the life of a process (KEPT_THREADS and
+KEPT_DESCRIPTORS), and the library no longer mapped. The host's own command line selects
+the launch mode."""
 
+import glob
 import os
+import re
 import shutil
 import subprocess
+import threading
 import unittest
 
 from desktop import (BUILD, ROOT, DesktopTestCase, client_windows, log_in_until, question, run, screenshot, wait_for,
@@ -19,6 +25,58 @@ SKY = [(600, 100), (150, 60), (1040, 300)]  # background pixels the login window
 LOGIN_SIZE = (1084, 685)
 LOGIN_CLOSE = (975, 213, 32, 32)
 GAME_CLOSE = (-30, 1, 30, 24)  # from the game window's right edge: x, y, width, height
+
+
+# What GTK and the web engine keep in a process once initialised, by pattern (the host's own
+# name stands for threads without a name of their own): (pattern, at most, why it stays).
+KEPT_THREADS = [
+    (r"gmain", 1, "GLib's worker context, started by GIO on first use and never stopped"),
+    (r"PressureMonitor", 1, "the engine's memory-pressure monitor, one per process, never stopped"),
+    (r"llvmpipe-\d+", 64, "Mesa's rasterizer threads behind the engine's EGL display, never terminated"),
+    (r".*:disk\$\d+", 1, "Mesa's shader-cache queue, as above"),
+    (r"{host}", 3, "two unnamed Mesa queues and an unnamed JavaScriptCore helper (they carry the host's name)"),
+]
+KEPT_DESCRIPTORS = [
+    (r"socket:\[\d+\]", 1, "the X connection of GDK's default display: GTK 3 opens it once per process"),
+    (r"anon_inode:\[eventfd\]", 2, "the wake-ups of GLib's default and worker main contexts"),
+    (r"/proc/meminfo|/proc/zoneinfo|/proc/\d+/cgroup|/sys/fs/cgroup/.*", 8,
+     "the files the engine's memory-pressure monitor reads while it runs"),
+    (r"/dev/urandom", 1, "the engine's cryptographic random source (WTF), opened on first use, never closed"),
+]
+
+
+def unexplained(items, kept, host_name="glider-host"):
+    """The items that no pattern of kept explains, counting each pattern's allowance."""
+    left, counts = [], {}
+    for item in sorted(items):
+        for pattern, most, _ in kept:
+            if re.fullmatch(pattern.format(host=re.escape(host_name)), item):
+                counts[pattern] = counts.get(pattern, 0) + 1
+                if counts[pattern] <= most:
+                    break
+        else:
+            left.append(item)
+    return left
+
+
+def read_all(pattern):
+    """The contents of the files matching pattern; a thread that ends meanwhile takes its files along."""
+    contents = []
+    for path in glob.glob(pattern):
+        try:
+            with open(path) as f:
+                contents.append(f.read())
+        except FileNotFoundError:
+            pass
+    return contents
+
+
+def minus(items, before):
+    rest = list(items)
+    for item in before:
+        if item in rest:
+            rest.remove(item)
+    return rest
 
 
 def near(a, b, tolerance=6):
@@ -39,11 +97,31 @@ class LibraryInAHost(DesktopTestCase):
         self.host = os.path.join(folder, "glider-host")
         shutil.copy2(HOST, self.host)
 
-    def start_host(self, *args):
-        p = subprocess.Popen([self.host, LIBRARY] + list(args), env=self.host_env(), stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True)
+    def start_host(self, *args, options=()):
+        p = subprocess.Popen([self.host, *options, LIBRARY, *args], env=self.host_env(), stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.procs.append(p)
+        # The report, read as it comes: the host holds until its input closes.
+        self.report = []
+
+        def read():
+            for line in iter(p.stdout.readline, ""):
+                self.report.append(line)
+
+        threading.Thread(target=read, daemon=True).start()
         return p
+
+    def reported(self, what):
+        """The tab-separated items of the host's report line `what`, or None."""
+        for line in self.report:
+            if line.startswith("glider-host: %s:" % what):
+                return line.rstrip("\n").split("\t")[1:]
+        return None
+
+    def close_login(self, login, shot):
+        x, y = login["x"] + LOGIN_CLOSE[0] + LOGIN_CLOSE[2] // 2, login["y"] + LOGIN_CLOSE[1] + LOGIN_CLOSE[3] // 2
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self.answer_yes(shot)
 
     def answer_yes(self, shot):
         box = wait_for(question, timeout=30)
@@ -72,7 +150,7 @@ class LibraryInAHost(DesktopTestCase):
         return game
 
     def test_the_library_runs_a_whole_session_and_the_host_ends_cleanly(self):
-        host = self.start_host()
+        host = self.start_host(options=("--rounds", "2", "--hold"))
         infos = wait_for(self.login_windows, timeout=60)
         if not infos:
             host.kill()
@@ -111,20 +189,47 @@ class LibraryInAHost(DesktopTestCase):
         screenshot("library-back-at-login")
         self.assertIsNone(host.poll())
 
-        # The login window's close button asks too; Yes ends the client and the host.
-        login = back[-1]
-        x, y = login["x"] + LOGIN_CLOSE[0] + LOGIN_CLOSE[2] // 2, login["y"] + LOGIN_CLOSE[1] + LOGIN_CLOSE[3] // 2
-        run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-        self.answer_yes("library-login-close-question")
+        # The login window's close button asks too; Yes ends the client's run and the host
+        # unloads the library.
+        self.close_login(back[-1], "library-login-close-question")
+        ended = wait_for(lambda: self.reported("round 1") is not None, timeout=60)
+        self.assertTrue(ended, "the client's first run did not end")
+        self.assertIn("glider-host: round 1: library unloaded\n", self.report)
+
+        # Loaded again, the library runs the client again.
+        again = wait_for(self.login_windows, timeout=60)
+        self.assertTrue(again, "the library loaded again showed no login window")
+        screenshot("library-second-run")
+        self.close_login(again[-1], "library-second-close-question")
+        held = wait_for(lambda: "glider-host: holding\n" in self.report, timeout=60)
+        self.assertTrue(held, "the host did not end the second run: " + "".join(self.report))
+        self.assertIn("glider-host: round 2: library unloaded\n", self.report)
+
+        # The host as it is now, seen from outside.
+        proc = "/proc/%d" % host.pid
+        windows = [int(w) for w in run(["xdotool", "search", "--pid", str(host.pid)]).stdout.split()]
+        self.assertEqual([w for w in windows if window_info(w)["map_state"] != "IsUnMapped"], [])
+        self.assertLessEqual(len(windows), 1, "more than GDK's client leader window is left")
+        children = "".join(read_all(proc + "/task/*/children")).split()
+        self.assertEqual(children, [])
+        threads = [name.strip() for name in read_all(proc + "/task/*/comm")]
+        self.assertEqual(unexplained(minus(threads, self.reported("threads before")), KEPT_THREADS), [])
+        descriptors = [os.readlink(fd) for fd in glob.glob(proc + "/fd/*")]
+        added = minus(descriptors, self.reported("descriptors before"))
+        self.assertEqual(unexplained(added, KEPT_DESCRIPTORS), [])
+        with open(proc + "/maps") as f:
+            self.assertNotIn(os.path.realpath(LIBRARY), f.read())
+
+        host.stdin.close()
         try:
             code = host.wait(timeout=60)
         except subprocess.TimeoutExpired:
-            self.fail("the host did not end after the client closed")
+            self.fail("the host did not end")
         err = host.stderr.read()
         self.assertEqual(code, 0, err[-3000:])
         self.assertNotIn("AddressSanitizer", err)
         self.assertNotIn("runtime error", err)
-        self.assertTrue(wait_for(lambda: not client_windows(), timeout=10), "windows of the client outlived the host")
+        self.assertEqual(client_windows(), [])
 
     def test_the_host_programs_command_line_selects_the_launch_mode(self):
         host = self.start_host("/ShowDeskTop")

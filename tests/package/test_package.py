@@ -10,12 +10,14 @@ import struct
 import subprocess
 import sys
 import tempfile
+import textwrap
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "simulator"))
-from desktop import ROOT, BUILD, DesktopTestCase, client_windows, run, screen_is_blank, screenshot, wait_for  # noqa: E402
+from desktop import (ROOT, BUILD, DesktopTestCase, client_windows, question, run, screen_is_blank,  # noqa: E402
+                     screenshot, wait_for)
 from simulator_process import Simulator  # noqa: E402
 
 PACKAGE_BUILD = os.environ.get("GLIDER_PACKAGE_BUILD", os.path.join(BUILD, "package-build"))
@@ -367,6 +369,54 @@ class InstalledProgramRuns(DesktopTestCase):
                             timeout=30)
         self.assertTrue(question, "the removal did not ask the running client")
         screenshot("installed-removal-question")
+
+
+def readme_host():
+    """The README's host program and the command it gives to build it."""
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    block = re.search(r"^( *)```c\n(.*?)^\1```", readme, re.M | re.S)
+    source = textwrap.dedent(block.group(2))
+    command = re.match(r"/\* host\.c: (.*) \*/\n", source).group(1)
+    return source, command
+
+
+class ReadmeHostRuns(DesktopTestCase):
+    def test_the_readmes_host_lines_run_the_installed_library(self):
+        deb, root, targets = package()
+        source, command = readme_host()
+        work = os.path.join(self.home, "host")
+        os.makedirs(work)
+        with open(os.path.join(work, "host.c"), "w") as f:
+            f.write(source)
+        env = dict(self.env, PKG_CONFIG_PATH=os.path.join(root, "usr", "lib", multiarch(), "pkgconfig"))
+        built = subprocess.run(["sh", "-c", command], cwd=work, env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(built.returncode, 0, command + "\n" + built.stderr)
+
+        sim = Simulator("--port", SIMULATOR_PORT)
+        self.addCleanup(sim.stop)
+        errors = open(os.path.join(self.home, "stderr.txt"), "w+")
+        self.addCleanup(errors.close)
+        host = subprocess.Popen([os.path.join(work, "host")], cwd=work, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=errors)
+        self.procs.append(host)
+        if not wait_for(lambda: len(client_windows(visible=True)) >= 2, timeout=60):
+            errors.seek(0)
+            self.fail("the README's host showed no login window: " + errors.read()[-2000:])
+        screenshot("readme-host-login")
+        # Asked through the installed glider-ctl; Yes ends the client and the host.
+        asked = run([os.path.join(root, "usr", "bin", "glider-ctl"), "confirm-exit"])
+        self.assertEqual(asked.returncode, 0, asked.stderr)
+        box = wait_for(question, timeout=30)
+        self.assertTrue(box, "no question came up")
+        run(["xdotool", "windowactivate", "--sync", str(box), "key", "alt+y"])
+        try:
+            code = host.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the README's host did not end after the client closed")
+        errors.seek(0)
+        self.assertEqual(code, 0, errors.read()[-2000:])
+        self.assertEqual(client_windows(), [])
 
 
 if __name__ == "__main__":

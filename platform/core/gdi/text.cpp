@@ -6,6 +6,7 @@
 
 #include "platform/core/gdi/font_map.h"
 #include "platform/core/gdi/objects.h"
+#include "platform/core/kernel/thread_slot.h"
 #include "platform/core/text/utf.h"
 
 namespace glider::core::gdi {
@@ -112,8 +113,9 @@ class ExtentCache {
 };
 
 SIZE LineExtent(const Font& font, const std::wstring& text, UINT format, int maxWidth) {
-  thread_local ExtentCache cache;
-  return cache.Get(font, text, format, maxWidth);
+  static ThreadSlot<ExtentCache> caches;
+  if (ExtentCache* cache = caches.Get()) return cache->Get(font, text, format, maxWidth);
+  return ExtentCache().Get(font, text, format, maxWidth);
 }
 
 // A cairo context over a 32-bit bitmap, in its top-down coordinates.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/kernel/thread_slot.h"
 #include "platform/core/window/driver.h"
 #include "platform/thread_calls.h"
 
@@ -32,8 +33,13 @@ struct OwnQueue {
 }  // namespace
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
-  thread_local OwnQueue own;
-  return own.queue;
+  static ThreadSlot<OwnQueue> own;
+  OwnQueue* mine = own.Get();
+  if (mine) return mine->queue;
+  // The library is being unloaded: a queue of the moment.
+  auto queue = std::make_shared<ThreadQueue>();
+  queue->thread = std::this_thread::get_id();
+  return queue;
 }
 
 ThreadQueue* ExistingQueue() { return tLiveQueue; }
