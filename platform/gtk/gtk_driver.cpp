@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/core/text/utf.h"
 #include "platform/core/window/driver.h"
@@ -191,7 +193,9 @@ class GtkDriver : public core::Driver {
                      &answer);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
+    openBoxes_.emplace_back(request.owner, dialog);
     bool answered = core::RunModalLoop([&] { return answer != 0; });
+    std::erase(openBoxes_, std::pair(request.owner, dialog));
     gtk_widget_destroy(dialog);
     // The client is ending: nobody answered.
     if (!answered) return 0;
@@ -200,7 +204,16 @@ class GtkDriver : public core::Driver {
     return yesNo ? IDNO : IDOK;
   }
 
+  void RaiseMessageBox(HWND owner) override {
+    for (auto it = openBoxes_.rbegin(); it != openBoxes_.rend(); ++it)
+      if (it->first == owner) {
+        gtk_window_present(GTK_WINDOW(it->second));
+        return;
+      }
+  }
+
   UINT PopupMenu(const core::PopupMenuRequest& request) override { return ShowPopupMenu(request); }
+  void MovePopupMenu(POINT screen) override { gtk::MovePopupMenu(screen); }
 
   void Wait(core::ThreadQueue& queue, int timeoutMs) override {
     if (queue.thread != uiThread_) {
@@ -223,6 +236,7 @@ class GtkDriver : public core::Driver {
   std::thread::id uiThread_ = std::this_thread::get_id();
 
  private:
+  std::vector<std::pair<HWND, GtkWidget*>> openBoxes_;  // message boxes waiting, oldest first
   // Never torn down at exit: the desktop drops the icons with our connections.
   static TrayIcons& Trays() {
     static auto* trays = new TrayIcons();
