@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/files/private_files.h"
 #include "platform/core/text/utf.h"
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
@@ -276,6 +277,9 @@ void Install(const char* programName) {
   // ones of that size into the heap, which keeps what it once held; a fixed one keeps them mapped,
   // so freeing them gives the memory back. Only the program's own: a host process keeps its malloc.
   if (programName != nullptr) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The web engine's cookie store, stored data and cache are created by its own processes,
+  // which take our file-mode mask: the program keeps them the user's alone. A host keeps its own.
+  if (programName != nullptr) core::KeepNewFilesPrivate();
   // Absolute window positions need X11; a Wayland session runs us through XWayland.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
