@@ -177,6 +177,9 @@ LRESULT CFormLogin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_THIRD_LOGIN_DONE:
       PassThirdLoginResult();
       return 0;
+    case WM_UPGRADE_PROGRESS:
+      Module().OnUpgradeProgress(wParam);
+      return 0;
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -410,7 +410,13 @@ bool HttpTransfer::WaitUntil(Ready ready) {
       SetLastError(ERROR_INTERNET_TIMEOUT);
       return false;
     }
+    const long left = InternetDeadlineLeftMs();
+    if (left == 0) {
+      SetLastError(ERROR_INTERNET_TIMEOUT);
+      return false;
+    }
     long wait = std::min<long>(receiveTimeoutMs_ - idle, 1000);
+    if (left > 0) wait = std::min(wait, left);
     if (!x.established) wait = std::min(wait, connectTimeoutMs_ - connecting);
     if (x.handshakeSocket != nullptr) {
       if (PeerHasSent(x.handshakeSocket)) {
