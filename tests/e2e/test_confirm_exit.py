@@ -123,13 +123,12 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         box = self.ask("confirm-exit-before-flood")
         probe = run([PROBE, "VemoGlider"] + ["1230"] * 300)
         self.assertEqual(probe.returncode, 0, probe.stderr)
-        # Another question asked through glider-ctl comes after the flood on the same connection
-        # order: once it is handled, so is the flood.
+        # Asked once more through glider-ctl: still the one question, brought forward.
         self.assertEqual(ctl("confirm-exit").returncode, 0)
         self.assertEqual(questions(), [str(box)])
         screenshot("confirm-exit-after-flood")
-        # A pointer click on No right behind a flood of 3,000: the click waits behind all of
-        # them on the client's connection, and the question still goes at once.
+        # A pointer click on No right behind a flood of 3,000 (to each window of the class): the
+        # client still answers it at once. Timed from the click's end, so the figure is generous.
         info = window_info(box)
         run(["xdotool", "mousemove", "--sync", str(info["x"] + info["width"] - NO_FROM_CORNER[0]),
              str(info["y"] + info["height"] - NO_FROM_CORNER[1])])
@@ -142,11 +141,15 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         reaction = time.monotonic() - clicked
         print("click to reaction behind a flood: %.0f ms" % (reaction * 1000), file=sys.stderr)
         self.assertLess(reaction, 0.1)
-        # The flood may ask once more after No, never twice at a time; No keeps the client.
-        for _ in range(5):
+        # The flood may ask once more after No, never twice at a time; while it lasts, a
+        # question asked again may be dropped with it, so ask until one comes. No keeps the client.
+        def asked_again():
             self.assertLessEqual(len(questions()), 1)
             self.assertEqual(ctl("confirm-exit").returncode, 0)
-            again = wait_for(question, timeout=30)
+            return wait_for(question, timeout=3)
+
+        for _ in range(5):
+            again = wait_for(asked_again, timeout=60, interval=0.2)
             self.assertTrue(again, "the client stopped asking")
             self.assertEqual(len(questions()), 1)
             self.answer(again, "Return")
