@@ -9,6 +9,8 @@ class CFormUpgrade : public CKXForm {
  public:
   // Shows the window (made on first use) with the percent downloaded.
   void ShowProgress(int percent);
+  // The panel's colour under the text.
+  void Paint(HDC dc) override;
 
   CKXLabel progressLabel;
 };
