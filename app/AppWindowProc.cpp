@@ -68,6 +68,7 @@ LRESULT AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return m.formThirdLogin->HandleMessage(hwnd, msg, wParam, lParam);
   if (hwnd == m.formBack.GetHwnd()) return m.formBack.HandleMessage(hwnd, msg, wParam, lParam);
   if (hwnd == m.formLogin.GetHwnd()) return m.formLogin.HandleMessage(hwnd, msg, wParam, lParam);
+  if (hwnd == m.formUpgrade.GetHwnd()) return m.formUpgrade.HandleMessage(hwnd, msg, wParam, lParam);
   if (m.formGame && hwnd == m.formGame->GetHwnd()) {
     if (msg != WM_DESTROY) return m.formGame->HandleMessage(hwnd, msg, wParam, lParam);
     return GameDestroyed(m, hwnd, msg, wParam, lParam);

@@ -206,6 +206,9 @@ void CGlobalModule::SubmitUpgradeProgramTask() {
   task.url = versionDownloadUrl;
   task.destPath = GetUpgradeProgramPath();
   task.maxLength = kMaxUpgradeProgramBytes;
+  task.deadlineMs = upgradeDeadlineMs;
+  // The login window is hidden meanwhile: the player sees the download's progress instead.
+  PostMessageW(formLogin.GetHwnd(), WM_UPGRADE_PROGRESS, 0, 0);
   Submit(task, TaskUpgradeProgram);
 }
 
@@ -232,8 +235,11 @@ void CGlobalModule::Submit(DownloadTask& task, int taskId) {
 
 void CGlobalModule::OnDownloadNotify(uintptr_t userData, uint32_t taskId, int32_t code, int32_t result,
                                      uintptr_t extra) {
+  auto* self = reinterpret_cast<CGlobalModule*>(userData);
+  if (taskId == TaskUpgradeProgram && (code == DownloadProgress || code == DownloadDone))
+    PostMessageW(self->formLogin.GetHwnd(), WM_UPGRADE_PROGRESS, code == DownloadDone ? kUpgradeEnded : extra, 0);
   if (code != DownloadDone) return;
-  reinterpret_cast<CGlobalModule*>(userData)->OnTaskFinished(result, static_cast<int>(taskId),
+  self->OnTaskFinished(result, static_cast<int>(taskId),
                                                              reinterpret_cast<DownloadTask*>(extra));
 }
 
@@ -311,6 +317,14 @@ void CGlobalModule::StartUpgradeProgram(const std::wstring& path) {
   }
   WriteIniString(L"version", L"lastUpgradeVer", latestVersion, GetLastUpgradePath());
   PostMessageW(formLogin.GetHwnd(), WM_EXIT_APP, 0, 0);
+}
+
+void CGlobalModule::OnUpgradeProgress(WPARAM percentOrEnd) {
+  if (percentOrEnd == kUpgradeEnded) {
+    if (IsWindow(formUpgrade.GetHwnd())) ShowWindow(formUpgrade.GetHwnd(), SW_HIDE);
+    return;
+  }
+  formUpgrade.ShowProgress(static_cast<int>(percentOrEnd));
 }
 
 void CGlobalModule::ShowAfterFailedUpgrade() {

@@ -6,6 +6,8 @@
 
 #include "forms/FormBack.h"
 #include "forms/FormLogin.h"
+#include "forms/FormUpgrade.h"
+#include "lib/BuildSwitches.h"
 #include "platform/atlapp.h"
 #include "stats/UsageReporter.h"
 
@@ -47,6 +49,9 @@ class CGlobalModule : public CMessageFilter {
   static void OnDownloadNotify(uintptr_t userData, uint32_t taskId, int32_t code, int32_t result,
                                uintptr_t extra);
 
+  // The upgrade's progress window, on the user-interface thread (WM_UPGRADE_PROGRESS).
+  void OnUpgradeProgress(WPARAM percentOrEnd);
+
   // A game form whose window is gone may still be running its own handler (its close
   // button destroyed it): it is freed when the message loop next takes a message.
   void RetireGameForm(CFormGame* game);
@@ -56,6 +61,9 @@ class CGlobalModule : public CMessageFilter {
   wchar_t windowClass[100] = {};
   CFormBack formBack;
   CFormLogin formLogin;
+  CFormUpgrade formUpgrade;
+  // The upgrade program's download deadline (tests shorten it).
+  DWORD upgradeDeadlineMs = glider::build::kUpgradeDeadlineMs;
   CFormGame* formGame = nullptr;
   CFormThirdLogin* formThirdLogin = nullptr;
   HTTPDownloader* downloader = nullptr;

@@ -12,6 +12,8 @@ constexpr UINT WM_CLOSE_THIRD_LOGIN = WM_USER + 208;  // 1232
 constexpr UINT WM_THIRD_LOGIN_DONE = WM_USER + 209;   // 1233
 constexpr UINT WM_CACHE_CLEARED = WM_USER + 210;      // 1234, shared-library build
 constexpr UINT WM_USAGE_PROBED = WM_USER + 211;       // 1235, the usage probes are done
+constexpr UINT WM_UPGRADE_PROGRESS = WM_USER + 212;   // 1236, percent, or kUpgradeEnded
+inline constexpr WPARAM kUpgradeEnded = 1000;
 
 // The question asked before the client ends.
 inline constexpr const wchar_t* kConfirmExitText = L"此操作将退出游戏，是否继续？";

@@ -117,6 +117,17 @@ void CFormLogin::PassThirdLoginResult() {
   InvokeWebSuperCall(writer.write(result), view);
 }
 
+bool CFormLogin::AskToExit() {
+  if (askingToExit) {
+    SetForegroundWindow(window);
+    return false;
+  }
+  askingToExit = true;
+  const bool yes = MessageBoxW(window, kConfirmExitText, kPromptCaption, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+  askingToExit = false;
+  return yes;
+}
+
 bool CFormLogin::OnLButtonDown(UINT keyFlags, const POINT* pt) {
   CKXBaseControl* c = ControlAt(pt);
   if (!c) return false;
@@ -135,7 +146,7 @@ bool CFormLogin::OnLButtonUp(UINT keyFlags, const POINT* pt) {
   if (c == &minimizeButton) {
     ShowWindow(m.formBack.GetHwnd(), SW_MINIMIZE);  // the owned login window goes with it
   } else if (c == &closeButton) {
-    if (MessageBoxW(window, kConfirmExitText, kPromptCaption, MB_YESNO | MB_DEFBUTTON2) == IDYES) Close();
+    if (AskToExit()) Close();
   } else if (c == &statusLabel) {
     if (statusLabel.GetText().find(L"异常") == std::wstring::npos) return true;
     retrying = true;
@@ -155,7 +166,7 @@ LRESULT CFormLogin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       PostQuitMessage(0);
       return 0;
     case WM_CONFIRM_EXIT:
-      if (MessageBoxW(window, kConfirmExitText, kPromptCaption, MB_YESNO | MB_DEFBUTTON2) == IDYES) {
+      if (AskToExit()) {
         PostQuitMessage(0);
         Close();
       }
@@ -165,6 +176,9 @@ LRESULT CFormLogin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_THIRD_LOGIN_DONE:
       PassThirdLoginResult();
+      return 0;
+    case WM_UPGRADE_PROGRESS:
+      Module().OnUpgradeProgress(wParam);
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);

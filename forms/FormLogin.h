@@ -26,6 +26,9 @@ class CFormLogin : public CKXForm {
   void ShowErrorText();
   void ReloadLoginPage();
   void PassThirdLoginResult();
+  // Asks whether to quit; true for Yes. While the question is up, asking again brings it
+  // forward and answers false: an installer retrying must not stack questions.
+  bool AskToExit();
   // Window styles, colour key, frame, buttons and status line (FormLoginSkin.cpp).
   void InitSkin();
 
@@ -54,5 +57,6 @@ class CFormLogin : public CKXForm {
   std::wstring loginType;
   std::wstring serverId;
   bool returning = false;
+  bool askingToExit = false;
   std::string socialGameUrl;
 };

@@ -32,6 +32,10 @@ inline constexpr const wchar_t* kSettingsFileName = PerBuild(L"Glider.ini", L"co
 // hides only the login window.
 inline constexpr bool kUpgradeHidesBackground = !kLibraryBuild;
 
+// The upgrade program's whole download, however slowly the server sends it, ends by this
+// deadline as a failed download.
+inline constexpr DWORD kUpgradeDeadlineMs = 10 * 60 * 1000;
+
 // The library keeps cookies and history when it clears the cache, and clears it on a
 // worker thread of the game window that ends with WM_CACHE_CLEARED.
 inline constexpr bool kCacheKeepsCookiesAndHistory = kLibraryBuild;

@@ -26,5 +26,6 @@ DownloadTask* CopyDownloadTask(const DownloadTask& task) {
   copy->uniqueName = task.uniqueName;
   copy->deleteOnFailure = task.deleteOnFailure;
   copy->maxLength = task.maxLength;
+  copy->deadlineMs = task.deadlineMs;
   return copy;
 }

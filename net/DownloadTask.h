@@ -60,6 +60,7 @@ struct DownloadTask {
   uint32_t uniqueName = 0;
   uint32_t deleteOnFailure = 1;
   uint64_t maxLength = 0;  // the most bytes the body may have; 0: no limit
+  uint32_t deadlineMs = 0; // the whole task, retries included, fails past it; 0: none
 };
 
 // A deep copy (post data only when there is some); null when memory runs out.

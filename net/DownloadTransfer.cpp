@@ -3,6 +3,7 @@
 #include "net/HTTPDownloader.h"
 #include "platform/fileapi.h"
 #include "platform/handleapi.h"
+#include "platform/inet_stop.h"
 #include "platform/processthreadsapi.h"
 #include "platform/wininet.h"
 #include "util/Text.h"
@@ -151,6 +152,8 @@ int RunDownloadTransfer(DownloadTask& task, const volatile LONG* stopFlag, bool&
 }
 
 void ProcessDownloadTask(DownloadTask* task, const volatile LONG* stopFlag, HANDLE wakeEvent) {
+  // A server slow enough to stay above the transfer-rate floor must still end some time.
+  glider::core::SetInternetDeadline(task->deadlineMs);
   Notify(*task, DownloadStarted, 0, 0);
   int result = DownloadOk;
   bool pathSettled = false;
@@ -166,6 +169,7 @@ void ProcessDownloadTask(DownloadTask* task, const volatile LONG* stopFlag, HAND
     result = RunDownloadTransfer(*task, stopFlag, pathSettled, task->lengthOptional != 0);
     if (result == DownloadOk) break;
   }
+  glider::core::SetInternetDeadline(0);
   bool stopped = ReadStopFlag(stopFlag);
   if (!stopped) Notify(*task, DownloadDone, result, reinterpret_cast<uintptr_t>(task));
   if ((stopped || result != DownloadOk) && !task->destPath.empty() && task->deleteOnFailure != 0) {

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include "platform/core/files/private_files.h"
 #include "platform/core/text/utf.h"
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
@@ -204,7 +207,9 @@ class GtkDriver : public core::Driver {
     g_object_ref(dialog);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
+    openBoxes_.emplace_back(request.owner, dialog);
     bool answered = core::RunModalLoop([&] { return answer != 0; });
+    std::erase(openBoxes_, std::pair(request.owner, dialog));
     gtk_widget_destroy(dialog);
     g_object_unref(dialog);
     // The client is ending: nobody answered.
@@ -214,7 +219,16 @@ class GtkDriver : public core::Driver {
     return yesNo ? IDNO : IDOK;
   }
 
+  void RaiseMessageBox(HWND owner) override {
+    for (auto it = openBoxes_.rbegin(); it != openBoxes_.rend(); ++it)
+      if (it->first == owner) {
+        gtk_window_present(GTK_WINDOW(it->second));
+        return;
+      }
+  }
+
   UINT PopupMenu(const core::PopupMenuRequest& request) override { return ShowPopupMenu(request); }
+  void MovePopupMenu(POINT screen) override { gtk::MovePopupMenu(screen); }
 
   void Wait(core::ThreadQueue& queue, int timeoutMs) override {
     if (queue.thread != uiThread_) {
@@ -237,6 +251,7 @@ class GtkDriver : public core::Driver {
   std::thread::id uiThread_ = std::this_thread::get_id();
 
  private:
+  std::vector<std::pair<HWND, GtkWidget*>> openBoxes_;  // message boxes waiting, oldest first
   // Never torn down at exit: the desktop drops the icons with our connections.
   static TrayIcons& Trays() {
     static auto* trays = new TrayIcons();
@@ -289,6 +304,9 @@ void Install(const char* programName) {
   // ones of that size into the heap, which keeps what it once held; a fixed one keeps them mapped,
   // so freeing them gives the memory back. Only the program's own: a host process keeps its malloc.
   if (programName != nullptr) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The web engine's cookie store, stored data and cache are created by its own processes,
+  // which take our file-mode mask: the program keeps them the user's alone. A host keeps its own.
+  if (programName != nullptr) core::KeepNewFilesPrivate();
   // Absolute window positions need X11; a Wayland session runs us through XWayland.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -77,7 +77,16 @@ void OnDeactivate(GtkMenuShell*, gpointer data) {
 
 void OnSelectionDone(GtkMenuShell*, gpointer data) { static_cast<Tracking*>(data)->done = true; }
 
+// The menu being tracked; the core lets one be open at a time.
+GtkWidget* openMenu = nullptr;
+
 }  // namespace
+
+void MovePopupMenu(POINT screen) {
+  if (!openMenu) return;
+  GtkWidget* top = gtk_widget_get_toplevel(openMenu);
+  if (GTK_IS_WINDOW(top)) gtk_window_move(GTK_WINDOW(top), screen.x, screen.y);
+}
 
 UINT ShowPopupMenu(const core::PopupMenuRequest& request) {
   Tracking tracking;
@@ -101,7 +110,9 @@ UINT ShowPopupMenu(const core::PopupMenuRequest& request) {
   gtk_menu_popup_at_rect(GTK_MENU(menu), root, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
   gdk_event_free(trigger);
 
+  openMenu = menu;
   if (gtk_widget_get_visible(menu)) core::RunModalLoop([&] { return tracking.done; });
+  openMenu = nullptr;
   if (tracking.pendingIdle) g_source_remove(tracking.pendingIdle);
   g_signal_handlers_disconnect_by_data(menu, &tracking);
   gtk_widget_destroy(menu);

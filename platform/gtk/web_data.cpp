@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/files/private_files.h"
 #include "platform/core/text/utf.h"
 #include "platform/gtk/engine_wait.h"
 #include "platform/gtk/web_view.h"
@@ -115,8 +116,9 @@ WebKitWebContext* SharedContext() {
   if (!gContext) gContext = [] {
     std::string data = Folder("XDG_DATA_HOME", "/.local/share");
     std::string cache = Folder("XDG_CACHE_HOME", "/.cache");
-    g_mkdir_with_parents(data.c_str(), 0700);
-    g_mkdir_with_parents(cache.c_str(), 0700);
+    // Cookies and stored pages hold the player's login.
+    core::MakePrivateFolder(data);
+    core::MakePrivateFolder(cache);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),

@@ -64,6 +64,16 @@ int HeadlessDriver::MessageBox(const core::MessageBoxRequest& request) {
   return boxes_[index].answer;
 }
 
+void HeadlessDriver::RaiseMessageBox(HWND) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++boxRaises_;
+}
+
+int HeadlessDriver::MessageBoxRaises() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return boxRaises_;
+}
+
 std::vector<MessageBoxRecord> HeadlessDriver::MessageBoxes() {
   std::lock_guard<std::mutex> lock(mutex_);
   return boxes_;
@@ -122,6 +132,15 @@ UINT HeadlessDriver::PopupMenu(const core::PopupMenuRequest& request) {
   });
   std::lock_guard<std::mutex> lock(mutex_);
   return menus_[index].chosen;
+}
+
+void HeadlessDriver::MovePopupMenu(POINT screen) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = menus_.rbegin(); it != menus_.rend(); ++it)
+    if (!it->answered) {
+      it->screen = screen;
+      return;
+    }
 }
 
 std::vector<PopupMenuRecord> HeadlessDriver::PopupMenus() {

@@ -48,7 +48,9 @@ class HeadlessDriver : public core::Driver {
  public:
   RECT WorkArea() override;
   int MessageBox(const core::MessageBoxRequest& request) override;
+  void RaiseMessageBox(HWND owner) override;
   UINT PopupMenu(const core::PopupMenuRequest& request) override;
+  void MovePopupMenu(POINT screen) override;
   void Wait(core::ThreadQueue& queue, int timeoutMs) override;
   void Wake(core::ThreadQueue& queue) override {}
   void BeginSystemMove(core::Window& w) override;
@@ -71,6 +73,8 @@ class HeadlessDriver : public core::Driver {
   void SetMessageBoxAnswerer(std::function<int(const core::MessageBoxRequest&)> answerer);
   std::vector<MessageBoxRecord> MessageBoxes();
   int OpenMessageBoxes();
+  // How often an open box was brought forward.
+  int MessageBoxRaises();
   // Answers the oldest open message box; false when none is open.
   bool AnswerMessageBox(int answer);
   // Chooses in every popup menu at once (0 dismisses it); without one, menus stay open
@@ -104,6 +108,7 @@ class HeadlessDriver : public core::Driver {
   std::function<int(const core::MessageBoxRequest&)> answerer_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<size_t> open_;
+  int boxRaises_ = 0;
   std::function<UINT(const core::PopupMenuRequest&)> menuAnswerer_;
   std::vector<PopupMenuRecord> menus_;
   std::vector<SystemLoopRecord> loops_;

@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 from desktop import (BUILD, DesktopTestCase, client_windows, log_in_until, question, run, screenshot, wait_for,
@@ -18,6 +19,7 @@ from simulator_process import Simulator  # noqa: E402
 CTL = os.path.join(BUILD, "tools", "glider-ctl")
 PROBE = os.path.join(BUILD, "tools", "post-probe")
 LOGIN_SIZE = (1084, 685)
+NO_FROM_CORNER = (45, 25)  # the centre of the question's No button, from its bottom-right corner
 # Every custom message but WM_CONFIRM_EXIT, its neighbours, WM_CLOSE, WM_DESTROY, WM_QUIT,
 # WM_SYSCOMMAND and WM_NULL.
 OTHER_MESSAGES = ["1224", "1225", "1228", "1229", "1231", "1232", "1233", "1234", "16", "2", "18", "274", "0"]
@@ -32,6 +34,10 @@ def colours_in(path, info):
     geometry = "%dx%d+%d+%d" % (info["width"], info["height"], info["x"], info["y"])
     out = run(["convert", path, "-crop", geometry, "+repage", "-format", "%k", "info:"]).stdout.strip()
     return int(out) if out.isdigit() else 0
+
+
+def questions():
+    return run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"]).stdout.split()
 
 
 def painted_screenshot(name, wid):
@@ -134,6 +140,46 @@ class ConfirmExitFromAnotherProcess(DesktopTestCase):
         box = self.ask("confirm-exit-game-question-again")
         self.answer(box, "alt+y")
         self.assert_ends_with_zero(client)
+
+    def test_a_flood_from_another_process_leaves_one_question_that_answers_at_once(self):
+        client, windows = self.started_client()
+        box = self.ask("confirm-exit-before-flood")
+        probe = run([PROBE, "VemoGlider"] + ["1230"] * 300)
+        self.assertEqual(probe.returncode, 0, probe.stderr)
+        # Asked once more through glider-ctl: still the one question, brought forward.
+        self.assertEqual(ctl("confirm-exit").returncode, 0)
+        self.assertEqual(questions(), [str(box)])
+        screenshot("confirm-exit-after-flood")
+        # A pointer click on No right behind a flood of 3,000 (to each window of the class): the
+        # client still answers it at once. Timed from the click's end, so the figure is generous.
+        info = window_info(box)
+        run(["xdotool", "mousemove", "--sync", str(info["x"] + info["width"] - NO_FROM_CORNER[0]),
+             str(info["y"] + info["height"] - NO_FROM_CORNER[1])])
+        flood = run([PROBE, "VemoGlider"] + ["1230"] * 3000)
+        self.assertEqual(flood.returncode, 0, flood.stderr)
+        run(["xdotool", "click", "1"])
+        clicked = time.monotonic()
+        self.assertTrue(wait_for(lambda: window_info(box)["map_state"] != "IsViewable", timeout=30, interval=0.002),
+                        "No did not close the question")
+        reaction = time.monotonic() - clicked
+        print("click to reaction behind a flood: %.0f ms" % (reaction * 1000), file=sys.stderr)
+        self.assertLess(reaction, 0.1)
+        # The flood may ask once more after No, never twice at a time; while it lasts, a
+        # question asked again may be dropped with it, so ask until one comes. No keeps the client.
+        def asked_again():
+            self.assertLessEqual(len(questions()), 1)
+            self.assertEqual(ctl("confirm-exit").returncode, 0)
+            return wait_for(question, timeout=3)
+
+        for _ in range(5):
+            again = wait_for(asked_again, timeout=60, interval=0.2)
+            self.assertTrue(again, "the client stopped asking")
+            self.assertEqual(len(questions()), 1)
+            self.answer(again, "Return")
+            if question() is None:
+                break
+        self.assertIsNone(client.poll())
+        self.assertEqual(sorted(client_windows(visible=True)), sorted(windows))
 
     def test_other_messages_from_another_process_change_nothing(self):
         client, windows = self.started_client()

@@ -217,6 +217,29 @@ class StatusNotifierTray(TrayTestCase):
         self.client.kill()
         self.assertIsNotNone(again.expect("gone"), "the item outlived its process")
 
+    def test_thirty_context_menu_calls_leave_one_menu_and_each_is_answered(self):
+        watcher = self.start_watcher()
+        game = self.log_in()
+        self.assertTrue(self.press_tray_button(game, self.hidden), "the game window stayed")
+        self.assertIsNotNone(watcher.expect("registered"), watcher.seen)
+        before = set(self.menu_windows())
+        for i in range(30):
+            watcher.proc.stdin.write("ContextMenu %d %d\n" % (MENU_POINT[0] + 10 * i, MENU_POINT[1]))
+        for i in range(30):
+            called = watcher.expect("called")
+            self.assertIsNotNone(called, "call %d got no answer" % i)
+            self.assertEqual(called["error"], None)
+        menus = wait_for(lambda: [w for w in self.menu_windows() if w not in before], timeout=10)
+        self.assertEqual(len(menus), 1)
+        screenshot("tray-sni-menu-after-thirty-calls")
+        # One more call is still answered, and still moves the one menu.
+        watcher.proc.stdin.write("ContextMenu %d %d\n" % MENU_POINT)
+        self.assertEqual(watcher.expect("called")["error"], None)
+        self.assertEqual(len([w for w in self.menu_windows() if w not in before]), 1)
+        run(["xdotool", "key", "Escape"])
+        self.assertTrue(wait_for(lambda: not [w for w in self.menu_windows() if w not in before], timeout=10))
+        self.assertIsNone(self.client.poll())
+
     def context_menu(self, watcher, point, shot):
         """Asks for the context menu at point; returns where the menu opened, then dismisses it."""
         before = set(self.menu_windows())

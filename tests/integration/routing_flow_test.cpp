@@ -240,6 +240,31 @@ TEST_F(RoutingFlow, AnotherProcessCanOnlyAskTheLoginWindowWhetherToQuit) {
   EXPECT_EQ(code, 0);
 }
 
+TEST_F(RoutingFlow, AskingAgainWhileTheQuestionIsUpBringsItForward) {
+  int code = RunClient(*module, [&] {
+    ASSERT_TRUE(Started());
+    Windows w = Read(*module);
+    const size_t boxesBefore = Driver().MessageBoxes().size();
+    PostFromOtherProcess(w.login, WM_CONFIRM_EXIT);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    // Another process floods, the client asks itself: one question, brought forward.
+    for (int i = 0; i < 300; ++i) PostFromOtherProcess(w.login, WM_CONFIRM_EXIT);
+    PostMessageW(w.login, WM_CONFIRM_EXIT, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().MessageBoxRaises() >= 2; }));
+    EXPECT_EQ(Driver().OpenMessageBoxes(), 1);
+    EXPECT_EQ(Driver().MessageBoxes().size(), boxesBefore + 1);
+    Driver().AnswerMessageBox(IDNO);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 0; }));
+    OnUi([&] { EXPECT_TRUE(IsWindow(w.login)); });
+    // Nothing of the flood is left to ask again: the next question is the next one asked.
+    PostMessageW(w.login, WM_CONFIRM_EXIT, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Driver().OpenMessageBoxes() == 1; }));
+    EXPECT_EQ(Driver().MessageBoxes().size(), boxesBefore + 2);
+    Driver().AnswerMessageBox(IDYES);
+  });
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(RoutingFlow, StaleHandlesGoToTheDefaultProcedure) {
   int code = RunClient(*module, [&] {
     ASSERT_TRUE(Started());

@@ -152,6 +152,33 @@ TEST_F(UpgradeFlow, AnUnverifiedProgramIsDeletedNeverStartedAndTheWindowsComeBac
   }
 }
 
+TEST_F(UpgradeFlow, AStalledDownloadEndsAtItsDeadlineWithItsProgressShownMeanwhile) {
+  // The server sends the headers and then nothing for 30 s: only the deadline ends it sooner.
+  ASSERT_EQ(sim.Get("/_control?reset=1&currentversion=3.0.0.1&signature=good"), 200);
+  ASSERT_EQ(sim.Get("/_control?fault=/Vemo/velk/official/Vemovelk.exe&kind=stall&max=30"), 200);
+  module = MakeModule();
+  module->upgradeDeadlineMs = 2000;
+  int code = RunClient(*module, [&] {
+    CheckAndAccept(L"检测到最新版本[3.0.0.1]，确认更新！");
+    HWND login = module->formLogin.GetHwnd(), back = module->formBack.GetHwnd();
+    auto progressShown = [&] {
+      HWND progress = module->formUpgrade.GetHwnd();
+      return IsWindow(progress) && IsWindowVisible(progress) && !IsWindowVisible(login) &&
+             module->formUpgrade.progressLabel.GetText() == L"正在下载新版本，已完成 0%";
+    };
+    ASSERT_TRUE(WaitUntil(progressShown, 10000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return IsWindowVisible(login) && IsWindowVisible(back) && !IsWindowVisible(module->formUpgrade.GetHwnd());
+        },
+        20000));
+    EXPECT_FALSE(std::filesystem::exists(P(GetUpgradeProgramPath())));
+    PostMessageW(login, 1225, 0, 0);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Launches().empty());
+}
+
 TEST_F(UpgradeFlow, NoNewerVersionShowsNothing) {
   ASSERT_EQ(sim.Get("/_control?reset=1&currentversion=3.0.0.0"), 200);
   size_t boxes = Driver().MessageBoxes().size();

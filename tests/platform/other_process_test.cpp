@@ -102,6 +102,33 @@ TEST_F(OtherProcess, OnlyMessagesTheWindowAllowsComeInFromOtherProcesses) {
   }
 }
 
+TEST_F(OtherProcess, AFloodIsLetInOnceWhileItWaitsAndAFewTimesASecond) {
+  constexpr UINT kAsk = WM_USER + 206;
+  WindowRecorder rec;
+  HWND w = rec.Create();
+  ChangeWindowMessageFilterEx(w, kAsk, MSGFLT_ALLOW, nullptr);
+  ChangeWindowMessageFilterEx(w, kAsk + 1, MSGFLT_ALLOW, nullptr);
+  // Unread, the same message is queued once; another message or parameter is its own.
+  for (int i = 0; i < 3000; ++i) PostFromOtherProcess(w, kAsk);
+  PostFromOtherProcess(w, kAsk, 1);
+  PostFromOtherProcess(w, kAsk + 1);
+  PumpMessages();
+  EXPECT_EQ(rec.Of(w, kAsk).size(), 2u);
+  EXPECT_EQ(rec.Of(w, kAsk + 1).size(), 1u);
+  // Read each time, a flood still gets only a few in; the window's own posts are not counted.
+  rec.Clear();
+  for (int i = 0; i < 3000; ++i) {
+    PostFromOtherProcess(w, kAsk);
+    PumpMessages();
+  }
+  EXPECT_LE(rec.Of(w, kAsk).size(), 40u);
+  EXPECT_GE(rec.Of(w, kAsk).size(), 1u);
+  for (int i = 0; i < 50; ++i) PostMessageW(w, kAsk, 0, 0);
+  PumpMessages();
+  EXPECT_GE(rec.Of(w, kAsk).size(), 51u);
+  DestroyWindow(w);
+}
+
 TEST_F(OtherProcess, FilterNeedsAWindowOfOursAndAKnownAction) {
   WindowRecorder rec;
   HWND top = rec.Create();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/window/input.h"
+#include "platform/errhandlingapi.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/winresource.h"
 #include "tests/platform/window_recorder.h"
@@ -36,6 +37,20 @@ class PopupMenu : public testing::Test {
   static glider::headless::HeadlessDriver& driver() { return glider::headless::Driver(); }
   void Answer(UINT id) {
     driver().SetPopupMenuAnswerer([id](const glider::core::PopupMenuRequest&) { return id; });
+  }
+
+  // Tracks the menu with nothing to answer it but the owner's hook; a menu still open at the
+  // deadline is dismissed. The hook is dropped afterwards.
+  UINT TrackWithWatchdog(int x, int y) {
+    std::atomic<bool> returned{false};
+    std::thread watchdog([&] {
+      if (!glider::test::Eventually([&] { return returned.load(); })) driver().AnswerPopupMenu(0);
+    });
+    UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, x, y, 0, owner, nullptr));
+    returned = true;
+    watchdog.join();
+    rec.hook = nullptr;
+    return chosen;
   }
 
   WindowRecorder rec;
@@ -99,15 +114,35 @@ TEST_F(PopupMenu, AnOpenMenuKeepsTheOwnersMessagesFlowing) {
     return false;
   };
   PostMessageW(owner, WM_USER + 1, 0, 0);
-  std::atomic<bool> returned{false};
-  std::thread watchdog([&] {
-    if (!glider::test::Eventually([&] { return returned.load(); })) driver().AnswerPopupMenu(0);
-  });
-  UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr));
-  returned = true;
-  watchdog.join();
-  rec.hook = nullptr;
+  UINT chosen = TrackWithWatchdog(0, 0);
   EXPECT_EQ(chosen, 7u);
+}
+
+TEST_F(PopupMenu, ASecondMenuWhileOneIsOpenFailsAndMovesTheOpenOne) {
+  // Asked again from inside the open menu's loop, as a tray host asking twice does.
+  BOOL second = TRUE;
+  DWORD error = 0;
+  rec.hook = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_USER + 2) {
+      second = TrackPopupMenu(menu, TPM_RETURNCMD, 500, 600, 0, owner, nullptr);
+      error = GetLastError();
+      driver().AnswerPopupMenu(7);
+    }
+    return false;
+  };
+  const size_t before = driver().PopupMenus().size();
+  PostMessageW(owner, WM_USER + 2, 0, 0);
+  UINT chosen = TrackWithWatchdog(10, 20);
+  EXPECT_EQ(chosen, 7u);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_POPUP_ALREADY_ACTIVE));
+  auto menus = driver().PopupMenus();
+  ASSERT_EQ(menus.size(), before + 1);
+  EXPECT_EQ(menus.back().screen.x, 500);
+  EXPECT_EQ(menus.back().screen.y, 600);
+  // Once it is closed, the next one opens.
+  Answer(8);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 8);
 }
 
 TEST(CursorPos, IsTheScreenPointOfTheLastPointerInput) {

@@ -91,6 +91,15 @@ TEST_F(TrayIcon, ClicksArriveAsTheCallbackMessageWithTheCursorAtThePoint) {
   EXPECT_FALSE(glider::headless::ClickTrayIcon(owner, 157, WM_LBUTTONUP));
 }
 
+TEST_F(TrayIcon, AFloodOfClicksReachesTheOwnerOnceWhileOneWaits) {
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+  int accepted = 0;
+  for (int i = 0; i < 2000; ++i) accepted += glider::headless::ClickTrayIcon(owner, 156, WM_RBUTTONUP) ? 1 : 0;
+  PumpMessages();
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(rec.Of(owner, kNotify).size(), 1u);
+}
+
 TEST_F(TrayIcon, WithoutNifMessageClicksTellNobody) {
   data.uFlags = NIF_ICON | NIF_TIP;
   ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));

@@ -35,18 +35,32 @@ WwVg3eDBKBPv+dVfOXrvMkvNIbIA+OBf40RW5hK4oV6aP+uuyJHosV8I
 -----END PRIVATE KEY-----
 )";
 
+// A listening socket on a free loopback port (port 0 when none could be had).
+int ListenOnLoopback(int* port) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  *port = 0;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(listener, 1) == 0 &&
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    *port = ntohs(address.sin_port);
+  return listener;
+}
+
+// The first connection, or -1 when none comes.
+int AcceptOne(int listener, int port) {
+  pollfd ready{listener, POLLIN, 0};
+  if (port == 0 || poll(&ready, 1, 30000) <= 0) return -1;
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 // Accepts one connection and offers TLS on it; counts what arrives once the handshake is done.
 class TlsServer {
  public:
   TlsServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(listener_, 1) == 0 &&
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(&port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~TlsServer() {
@@ -61,9 +75,7 @@ class TlsServer {
 
  private:
   void Serve() {
-    pollfd ready{listener_, POLLIN, 0};
-    if (port_ == 0 || poll(&ready, 1, 30000) <= 0) return;
-    int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    int client = AcceptOne(listener_, port_);
     if (client < 0) return;
     GSocket* socket = g_socket_new_from_fd(client, nullptr);
     if (socket == nullptr) {
@@ -114,6 +126,72 @@ TEST(WinInetTls, ACertificateNoAuthoritySignedIsRefused) {
   InternetCloseHandle(connection);
   InternetCloseHandle(root);
   EXPECT_EQ(server.received(), 0u);
+}
+
+// A plain HTTP server on a port the client takes for https: it answers what arrives with an
+// HTTP error (or, waiting for the end of a request that never comes, says nothing) and keeps
+// the connection open until the client hangs up.
+class PlainServer {
+ public:
+  explicit PlainServer(bool answers) : answers_(answers) {
+    listener_ = ListenOnLoopback(&port_);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~PlainServer() {
+    thread_.join();
+    close(listener_);
+  }
+  PlainServer(const PlainServer&) = delete;
+  PlainServer& operator=(const PlainServer&) = delete;
+  int port() const { return port_; }
+
+ private:
+  void Serve() {
+    int client = AcceptOne(listener_, port_);
+    if (client < 0) return;
+    char buffer[4096];
+    if (recv(client, buffer, sizeof(buffer), 0) > 0) {
+      static constexpr char kAnswer[] =
+          "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 11\r\n\r\nBad request";
+      if (answers_) send(client, kAnswer, sizeof(kAnswer) - 1, MSG_NOSIGNAL);
+      // Until the client hangs up (or long after any time-out of the test).
+      pollfd gone{client, POLLIN, 0};
+      while (poll(&gone, 1, 120000) > 0 && recv(client, buffer, sizeof(buffer), 0) > 0) {
+      }
+    }
+    close(client);
+  }
+
+  bool answers_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(WinInetTls, APlainHttpServerFailsTheHandshakeLongBeforeTheTimeOut) {
+  const struct {
+    bool answers;
+    DWORD error;
+  } cases[] = {{true, ERROR_INTERNET_CONNECTION_ABORTED}, {false, ERROR_INTERNET_SECURITY_CHANNEL_ERROR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers ? "answers" : "silent");
+    PlainServer server(c.answers);
+    ASSERT_NE(server.port(), 0);
+    HINTERNET root = InternetOpenW(L"t", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    // The time-outs would end it as ERROR_INTERNET_TIMEOUT after a minute.
+    DWORD timeout = 60000;
+    InternetSetOptionW(root, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
+    InternetSetOptionW(root, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof(timeout));
+    HINTERNET connection = InternetConnectW(root, L"127.0.0.1", static_cast<INTERNET_PORT>(server.port()),
+                                            nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request =
+        HttpOpenRequestW(connection, L"GET", L"/", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+    EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), c.error);
+    InternetCloseHandle(request);
+    InternetCloseHandle(connection);
+    InternetCloseHandle(root);
+  }
 }
 
 }  // namespace

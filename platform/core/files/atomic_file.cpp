@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/core/env/last_error.h"
 #include "platform/winbase.h"
@@ -81,6 +83,10 @@ bool MakeFolders(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, bool& exists) {
+  return ReadShortLines(path, std::string::npos, content, exists);
+}
+
+bool ReadShortLines(const std::string& path, size_t maxLine, std::string& content, bool& exists) {
   content.clear();
   exists = false;
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -90,7 +96,9 @@ bool ReadWholeFile(const std::string& path, std::string& content, bool& exists) 
     return false;
   }
   exists = true;
-  char buffer[8192];
+  std::string line;
+  bool skipping = false;  // inside a line already too long
+  char buffer[65536];
   for (;;) {
     ssize_t n = read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -98,9 +106,36 @@ bool ReadWholeFile(const std::string& path, std::string& content, bool& exists) 
       SetLastErrorFromErrno();
       return false;
     }
-    if (n == 0) return true;
-    content.append(buffer, static_cast<size_t>(n));
+    if (n == 0) break;
+    // The next CR and LF of the piece, each looked for again only once passed.
+    const char* const endOfPiece = buffer + n;
+    const char* nextCr = nullptr;
+    const char* nextLf = nullptr;
+    auto next = [&](const char* from, char c, const char*& found) {
+      if (found == nullptr || found < from) {
+        found = static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(endOfPiece - from)));
+        if (found == nullptr) found = endOfPiece;
+      }
+      return found;
+    };
+    for (const char* at = buffer; at < endOfPiece;) {
+      const char* end = std::min(next(at, '\r', nextCr), next(at, '\n', nextLf));
+      const bool ended = end < endOfPiece;
+      const char* stop = ended ? end + 1 : endOfPiece;
+      if (!skipping) line.append(at, static_cast<size_t>(stop - at));
+      at = stop;
+      if (ended) {
+        if (!skipping && line.size() - 1 <= maxLine) content += line;
+        line.clear();
+        skipping = false;
+      } else if (!skipping && line.size() > maxLine) {
+        line = std::string();
+        skipping = true;
+      }
+    }
   }
+  if (!skipping && line.size() <= maxLine) content += line;
+  return true;
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& content) {
@@ -111,8 +146,10 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content) 
     SetLastErrorFromErrno();
     return false;
   }
+  // The client's files are its user's alone, also those an older version left open to others.
   struct stat old {};
-  mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 0700) : 0600;
+  if (mode == 0) mode = 0600;
   bool ok = fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0;
   ok = fd.Close() && ok;
   if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
@@ -156,7 +193,7 @@ void RemoveDeadWritersTemporaries(const std::string& path) {
 
 bool UpdateFileLocked(const std::string& path,
                       const std::function<bool(std::string& content, bool exists)>& edit) {
-  Fd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  Fd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.get() < 0) {
     SetLastErrorFromErrno();
     return false;

@@ -1,9 +1,14 @@
 #include "platform/core/inet/http_transfer.h"
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +21,22 @@ namespace {
 
 bool IsFollowedRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A TLS server answers the client's hello at once; one that stays silent this long after it
+// is no TLS server (a plain HTTP server waits for a request that never comes).
+constexpr long kTlsFirstBytesMs = 3000;
+
+// Whether anything at all has come from the other end of the connection, read or not.
+bool PeerHasSent(GSocket* socket) {
+  tcp_info info{};
+  socklen_t size = sizeof(info);
+  int fd = g_socket_get_fd(socket);
+  if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+      size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof(info.tcpi_bytes_received))
+    return info.tcpi_bytes_received > 0;
+  char byte;
+  return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != -1 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 constexpr size_t kFloorBytes = 1024;
@@ -58,6 +79,7 @@ struct HttpTransfer::Exchange {
     withBody = verb != "GET" && verb != "HEAD" && (given.hasBody || verb == "POST");
   }
   ~Exchange() {
+    EndHandshakeWatch();
     if (body != nullptr) g_object_unref(body);
     if (message != nullptr) g_object_unref(message);
     if (session != nullptr) g_object_unref(session);
@@ -100,10 +122,27 @@ struct HttpTransfer::Exchange {
     return 0;
   }
 
-  static void OnNetworkEvent(SoupMessage*, GSocketClientEvent event, GIOStream*, gpointer data) {
+  // The TLS handshake is watched on the plain socket under it.
+  void WatchHandshake(GIOStream* tls) {
+    EndHandshakeWatch();
+    GIOStream* base = nullptr;
+    if (G_IS_TLS_CONNECTION(tls)) g_object_get(tls, "base-io-stream", &base, nullptr);
+    if (base != nullptr && G_IS_SOCKET_CONNECTION(base))
+      handshakeSocket = G_SOCKET(g_object_ref(g_socket_connection_get_socket(G_SOCKET_CONNECTION(base))));
+    if (base != nullptr) g_object_unref(base);
+    handshakeStart = std::chrono::steady_clock::now();
+  }
+  void EndHandshakeWatch() { g_clear_object(&handshakeSocket); }
+
+  static void OnNetworkEvent(SoupMessage*, GSocketClientEvent event, GIOStream* connection, gpointer data) {
     auto* self = static_cast<Exchange*>(data);
     if (event == G_SOCKET_CLIENT_CONNECTED) self->connected = true;
-    if (event == G_SOCKET_CLIENT_COMPLETE) self->established = true;
+    if (event == G_SOCKET_CLIENT_TLS_HANDSHAKING) self->WatchHandshake(connection);
+    if (event == G_SOCKET_CLIENT_TLS_HANDSHAKED) self->EndHandshakeWatch();
+    if (event == G_SOCKET_CLIENT_COMPLETE) {
+      self->established = true;
+      self->EndHandshakeWatch();
+    }
   }
   static void OnWroteHeaders(SoupMessage*, gpointer data) {
     auto* self = static_cast<Exchange*>(data);
@@ -146,6 +185,8 @@ struct HttpTransfer::Exchange {
   bool connected = false;       // a connection to the server or proxy exists
   bool established = false;     // and is ready for the request (TLS included)
   std::chrono::steady_clock::time_point connectStart;
+  GSocket* handshakeSocket = nullptr;  // while a TLS handshake waits for the server's first bytes
+  std::chrono::steady_clock::time_point handshakeStart;
   guint64 headerBytes = 0;
   std::vector<char> chunk = std::vector<char>(kBufferLimit);
 };
@@ -369,8 +410,27 @@ bool HttpTransfer::WaitUntil(Ready ready) {
       SetLastError(ERROR_INTERNET_TIMEOUT);
       return false;
     }
+    const long left = InternetDeadlineLeftMs();
+    if (left == 0) {
+      SetLastError(ERROR_INTERNET_TIMEOUT);
+      return false;
+    }
     long wait = std::min<long>(receiveTimeoutMs_ - idle, 1000);
+    if (left > 0) wait = std::min(wait, left);
     if (!x.established) wait = std::min(wait, connectTimeoutMs_ - connecting);
+    if (x.handshakeSocket != nullptr) {
+      if (PeerHasSent(x.handshakeSocket)) {
+        x.EndHandshakeWatch();
+      } else {
+        long silent = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - x.handshakeStart).count());
+        if (silent >= kTlsFirstBytesMs) {
+          SetLastError(ERROR_INTERNET_SECURITY_CHANNEL_ERROR);
+          return false;
+        }
+        wait = std::min(wait, std::min<long>(kTlsFirstBytesMs - silent, 100));
+      }
+    }
     if (!AboveRateFloor(wait)) {
       SetLastError(ERROR_INTERNET_TIMEOUT);
       return false;

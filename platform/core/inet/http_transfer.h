@@ -95,6 +95,8 @@ class HttpTransfer {
 
 // The stop flag bound to the calling thread, and whether it is set.
 bool InternetStopRequested();
+// What is left of the calling thread's deadline (SetInternetDeadline), in ms; -1 without one.
+long InternetDeadlineLeftMs();
 
 // Registers a wait on the main context `context` for WakeInternetCalls while it lives.
 class InternetWaitScope {

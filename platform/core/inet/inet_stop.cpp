@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace glider::core {
 namespace {
 
 thread_local const volatile LONG* boundFlag = nullptr;
+thread_local std::optional<std::chrono::steady_clock::time_point> deadline;
 
 struct Waits {
   std::mutex mutex;
@@ -27,6 +30,19 @@ Waits& ActiveWaits() {
 }  // namespace
 
 void BindInternetStopFlag(const volatile LONG* stopFlag) { boundFlag = stopFlag; }
+
+void SetInternetDeadline(DWORD msFromNow) {
+  if (msFromNow == 0)
+    deadline.reset();
+  else
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msFromNow);
+}
+
+long InternetDeadlineLeftMs() {
+  if (!deadline) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return std::max<long>(0, static_cast<long>(left.count()));
+}
 
 bool InternetStopRequested() {
   return CurrentThreadAbandoned() ||

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/core/env/last_error.h"
+#include "platform/core/files/private_files.h"
 #include "platform/core/kernel/kernel_object.h"
 #include "platform/core/kernel/process_launcher.h"
 #include "platform/core/kernel/wide_text.h"
@@ -59,8 +60,12 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = -1;
+  // The program gets the user's own file-mode mask, not the one that keeps ours private:
+  // an installer must not leave files only its user can read.
+  const mode_t ours = umask(static_cast<mode_t>(UserFileMask()));
   int error = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
                          : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  umask(ours);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {

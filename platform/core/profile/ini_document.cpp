@@ -53,6 +53,7 @@ bool IniDocument::LineAt(size_t at, Line& line) const {
 
 IniDocument::Parsed IniDocument::Parse(const Line& line) const {
   Parsed parsed;
+  if (line.end - line.start > kMaxLine) return parsed;
   std::wstring wide = Utf8ToWide(std::string_view(text_).substr(line.start, line.end - line.start));
   std::wstring_view text = TrimBlanks(wide);
   if (text.empty() || text.front() == L';') return parsed;

@@ -13,6 +13,9 @@ namespace glider::core {
 
 class IniDocument {
  public:
+  // A longer line is never a section or an entry: it is kept as text only.
+  static constexpr size_t kMaxLine = 65536;
+
   // UTF-8 text; a BOM is kept. A line ends in LF, CRLF or CR alone; new lines take the
   // file's first line end.
   explicit IniDocument(std::string text);

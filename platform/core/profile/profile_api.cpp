@@ -12,11 +12,13 @@ namespace {
 
 using glider::core::IniDocument;
 
-// A missing or unreadable file reads as an empty one.
+// A missing or unreadable file reads as an empty one. Lines too long to be settings are
+// left out as they are read, so a huge file costs no more than what it holds.
 IniDocument Load(LPCWSTR file) {
   std::string content;
   bool exists = false;
-  if (!glider::core::ReadWholeFile(glider::core::WideToUtf8(file), content, exists) || !exists) {
+  if (!glider::core::ReadShortLines(glider::core::WideToUtf8(file), IniDocument::kMaxLine, content, exists) ||
+      !exists) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return IniDocument("");
   }

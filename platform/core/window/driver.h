@@ -77,8 +77,12 @@ class Driver {
   // Runs on the user-interface thread; returns the button id. The driver keeps the
   // thread's messages flowing while it waits for the answer.
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  // Brings the newest open message box of the owner to the front, on the same thread.
+  virtual void RaiseMessageBox(HWND owner) {}
   // Runs on the user-interface thread, as MessageBox; returns the chosen id, 0 when dismissed.
   virtual UINT PopupMenu(const PopupMenuRequest& request) { return 0; }
+  // Moves the thread's open popup menu to a new top-left corner.
+  virtual void MovePopupMenu(POINT screen) {}
 
   // Tray icons, on the owner's thread. Add returns false when the desktop has no tray;
   // the driver reports clicks through DeliverTrayClick.

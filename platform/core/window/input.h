@@ -25,6 +25,11 @@ void DeliverIconic(HWND hwnd, bool iconic);
 // Another process posted a message to a top-level window of ours: queued when the window
 // allows it from other processes, dropped otherwise. Called on any thread.
 void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a message that came from outside the process (another process, the tray host) to
+// a top-level window of ours. A flood must not starve the window's thread: the message is
+// dropped while the same one still waits, and beyond a few a second. False when dropped
+// or the window is gone.
+bool PostFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT cursor);
 
 // A keyboard message is being handled (taken from a queue, or offered to the message
 // filters on its way to an embedded view): GetKeyState answers as of it from now on.

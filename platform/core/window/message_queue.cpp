@@ -76,6 +76,19 @@ void Post(ThreadQueue& queue, const MSG& msg) {
   Wake(queue);
 }
 
+bool PostUnlessWaiting(ThreadQueue& queue, const MSG& msg) {
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    for (const MSG& waiting : queue.posted)
+      if (waiting.hwnd == msg.hwnd && waiting.message == msg.message && waiting.wParam == msg.wParam &&
+          waiting.lParam == msg.lParam)
+        return false;
+    queue.posted.push_back(msg);
+  }
+  Wake(queue);
+  return true;
+}
+
 void WaitForWork(ThreadQueue& queue, int timeoutMs) {
   std::unique_lock<std::mutex> lock(queue.mutex);
   auto ready = [&] { return queue.HasWorkLocked(); };

@@ -58,6 +58,8 @@ std::shared_ptr<ThreadQueue> UiQueue();
 void SetUiQueue(std::shared_ptr<ThreadQueue> queue);
 
 void Post(ThreadQueue& queue, const MSG& msg);
+// Posts unless the same message (window, message, parameters) still waits; false then.
+bool PostUnlessWaiting(ThreadQueue& queue, const MSG& msg);
 // Blocks until the queue has work or timeoutMs passes (-1: no limit): the wait of a
 // thread without a native event loop.
 void WaitForWork(ThreadQueue& queue, int timeoutMs);

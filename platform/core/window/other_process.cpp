@@ -56,8 +56,30 @@ BOOL PostToOtherProcessWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return GetDriver().PostToOtherProcess(id, msg, wParam, lParam) ? TRUE : FALSE;
 }
 
-void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool PostFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT cursor) {
+  constexpr int kOutsidePerSecond = 20;
   std::shared_ptr<ThreadQueue> queue;
+  {
+    WindowManager& m = WindowManager::Get();
+    std::lock_guard<std::recursive_mutex> lock(m.mutex);
+    Window* w = m.Find(hwnd);
+    if (!w || w->destroying) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now - w->outsideSecond >= std::chrono::seconds(1)) {
+      w->outsideSecond = now;
+      w->outsideCount = 0;
+    }
+    if (w->outsideCount >= kOutsidePerSecond) return false;
+    queue = w->queue;
+  }
+  if (!PostUnlessWaiting(*queue, MSG{hwnd, message, wParam, lParam, 0, cursor})) return false;
+  WindowManager& m = WindowManager::Get();
+  std::lock_guard<std::recursive_mutex> lock(m.mutex);
+  if (Window* w = m.Find(hwnd)) ++w->outsideCount;
+  return true;
+}
+
+void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   {
     WindowManager& m = WindowManager::Get();
     std::lock_guard<std::recursive_mutex> lock(m.mutex);
@@ -66,10 +88,8 @@ void DeliverPostFromOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (std::find(w->allowedFromOtherProcesses.begin(), w->allowedFromOtherProcesses.end(), message) ==
         w->allowedFromOtherProcesses.end())
       return;
-    queue = w->queue;
   }
-  MSG msg{hwnd, message, wParam, lParam, 0, WindowManager::Get().cursor};
-  Post(*queue, msg);
+  PostFromOutside(hwnd, message, wParam, lParam, WindowManager::Get().cursor);
 }
 
 }  // namespace glider::core

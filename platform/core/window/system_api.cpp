@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "platform/core/resources/menu.h"
+#include "platform/errhandlingapi.h"
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
@@ -67,7 +68,15 @@ std::vector<PopupMenuEntry> EntriesOf(const Menu& menu) {
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   MessageBoxRequest request{owner, text ? text : L"", caption ? caption : L"", type};
   int result = 0;
-  OnOwnerThread(owner, [&] { result = GetDriver().MessageBox(request); });
+  OnOwnerThread(owner, [&] {
+    // Counted on the owner, so that activating it can bring the box forward instead.
+    auto count = [owner](int step) {
+      if (Window* w = WindowManager::Get().Find(owner)) w->openMessageBoxes += step;
+    };
+    count(1);
+    result = GetDriver().MessageBox(request);
+    count(-1);
+  });
   return result;
 }
 
@@ -76,7 +85,24 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (!data || !IsWindow(owner)) return FALSE;
   PopupMenuRequest request{owner, POINT{x, y}, flags, EntriesOf(*data)};
   UINT chosen = 0;
-  OnOwnerThread(owner, [&] { chosen = GetDriver().PopupMenu(request); });
+  bool refused = false;
+  OnOwnerThread(owner, [&] {
+    // One menu at a time: a second request moves the open one, as a tray host asking
+    // again would expect, and fails like Windows does.
+    static thread_local bool tracking = false;
+    if (tracking) {
+      GetDriver().MovePopupMenu(request.screen);
+      refused = true;
+      return;
+    }
+    tracking = true;
+    chosen = GetDriver().PopupMenu(request);
+    tracking = false;
+  });
+  if (refused) {
+    SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
+    return FALSE;
+  }
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, chosen, 0);
   return chosen ? TRUE : FALSE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/window/driver.h"
+#include "platform/core/window/input.h"
 #include "platform/core/window/message_queue.h"
 #include "platform/core/window/tray.h"
 #include "platform/core/window/window_manager.h"
@@ -90,7 +91,8 @@ bool DeliverTrayClick(HWND owner, UINT id, UINT mouseMessage, POINT screen) {
   TrayIcon icon;
   if (!Find({owner, id}, &icon) || icon.callbackMessage == 0) return false;
   WindowManager::Get().cursor = screen;
-  return PostMessageW(owner, icon.callbackMessage, id, static_cast<LPARAM>(mouseMessage)) != FALSE;
+  // The tray host is another process: its calls are let in as other processes' messages.
+  return PostFromOutside(owner, icon.callbackMessage, id, static_cast<LPARAM>(mouseMessage), screen);
 }
 
 void DropTrayIconsOf(HWND owner) {

@@ -1,6 +1,7 @@
 // Window records: what the core knows of every window, whatever driver shows it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,11 @@ struct Window {
   HINSTANCE instance = nullptr;
   // Messages that other processes may post to the window (ChangeWindowMessageFilterEx).
   std::vector<UINT> allowedFromOtherProcesses;
+  // Messages from outside the process let in during the current second.
+  std::chrono::steady_clock::time_point outsideSecond;
+  int outsideCount = 0;
+  // Message boxes it owns that wait for an answer.
+  int openMessageBoxes = 0;
 
   // Painting.
   bool needsPaint = false;

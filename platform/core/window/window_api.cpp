@@ -509,7 +509,13 @@ BOOL SetForegroundWindow(HWND hwnd) {
                             if (!cur->IsChild()) break;
                             top = cur->parent;
                           }
-                          if (Window* t = m.Find(top)) m.Raise(*t);
+                          Window* t = m.Find(top);
+                          // A window waiting on its message box hands the activation to the box.
+                          if (t && t->openMessageBoxes > 0) {
+                            GetDriver().RaiseMessageBox(top);
+                            return;
+                          }
+                          if (t) m.Raise(*t);
                           Activate(top, true);
                         })
              ? TRUE

@@ -86,4 +86,6 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 // TPM_RETURNCMD it returns the chosen id (0 when dismissed); without, it posts WM_COMMAND
 // with the id to the owner (unless TPM_NONOTIFY) and returns whether one was chosen. The
 // mouse buttons that choose are the desktop's: both, whatever TPM_RIGHTBUTTON says.
+// While a menu is open on the thread, a second one fails (ERROR_POPUP_ALREADY_ACTIVE) and
+// the open one moves to the new point.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);

@@ -334,6 +334,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size);
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
 HWND GetForegroundWindow();
+// A window that waits on a message box it owns brings the box forward instead.
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
