@@ -13,3 +13,15 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 find_package(GTest REQUIRED)
+
+# gmodule's pkg-config data (through libsoup and WebKit) has every executable export all its
+# symbols, for GtkBuilder's look-up of handlers by name, which we do not use. Exported, the
+# program's own copies of inline library code stand in for the libraries' own: WebKit's shared
+# pointers then ran through the sanitizer build's checked copy and failed its type check.
+foreach(module SOUP WEBKIT)
+  get_target_property(options PkgConfig::${module} INTERFACE_LINK_OPTIONS)
+  if(options)
+    list(REMOVE_ITEM options "-Wl,--export-dynamic")
+    set_target_properties(PkgConfig::${module} PROPERTIES INTERFACE_LINK_OPTIONS "${options}")
+  endif()
+endforeach()
