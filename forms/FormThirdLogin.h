@@ -24,6 +24,8 @@ class CFormThirdLogin : public CKXForm {
   bool ShowAndLayout();
   // Places every child for the current client size.
   void Layout();
+  // The caption strip with its buttons, which placement keeps in view.
+  RECT CaptionArea() const;
   void OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
   void OnSuperCall(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
 

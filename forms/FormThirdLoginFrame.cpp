@@ -57,6 +57,8 @@ void CFormThirdLogin::InitFrame() {
   AddControl(&titleLabel);
 }
 
+RECT CFormThirdLogin::CaptionArea() const { return RECT{0, 0, bounds.right - bounds.left, kCaptionHeight}; }
+
 void CFormThirdLogin::Layout() {
   RECT client{};
   GetClientRect(window, &client);

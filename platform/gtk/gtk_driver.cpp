@@ -73,6 +73,8 @@ GdkWindowEdge EdgeOf(int wmsz) {
 
 gboolean OnTimeout(gpointer) { return G_SOURCE_REMOVE; }
 
+RECT RectOf(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+
 class GtkDriver : public core::Driver {
  public:
   void WindowCreated(core::Window& w) override {
@@ -139,13 +141,19 @@ class GtkDriver : public core::Driver {
   bool ModifyTrayIcon(const core::TrayIcon& icon) override { return Trays().Modify(icon); }
   void RemoveTrayIcon(HWND owner, UINT id) override { Trays().Remove(owner, id); }
 
-  RECT WorkArea() override {
+  std::vector<core::MonitorArea> Monitors() override {
     GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    GdkRectangle r{0, 0, 1920, 1040};
-    if (monitor) gdk_monitor_get_workarea(monitor, &r);
-    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    std::vector<core::MonitorArea> monitors;
+    const int count = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < count; ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      GdkRectangle area{}, work{};
+      gdk_monitor_get_geometry(monitor, &area);
+      gdk_monitor_get_workarea(monitor, &work);
+      monitors.push_back(core::MonitorArea{RectOf(area), RectOf(work), gdk_monitor_is_primary(monitor) != FALSE});
+    }
+    if (monitors.empty()) monitors.push_back(core::MonitorArea{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true});
+    return monitors;
   }
 
   void BeginSystemMove(core::Window& w) override {
