@@ -86,11 +86,16 @@ class GtkDriver : public core::Driver {
   void WindowStyleChanged(core::Window& w) override { SyncNative(w); }
   void WindowStacked(core::Window& w) override {
     SyncNative(w);
-    if (NativeWindow* n = NativeOf(w); n && n->mapped) gdk_window_raise(gtk_widget_get_window(n->window));
+    if (NativeWindow* n = NativeOf(w); n && n->mapped) {
+      gdk_window_raise(gtk_widget_get_window(n->window));
+      KeepOwnedAbove(w);
+    }
   }
   void WindowActivated(core::Window& w) override {
-    if (NativeWindow* n = NativeOf(w); n && n->mapped)
+    if (NativeWindow* n = NativeOf(w); n && n->mapped) {
       gtk_window_present_with_time(GTK_WINDOW(n->window), gtk_get_current_event_time());
+      KeepOwnedAbove(w);  // presenting raises the window
+    }
   }
   void WindowTextChanged(core::Window& w) override {
     if (NativeWindow* n = NativeOf(w))
