@@ -4,6 +4,7 @@
 #include "res/ids.h"
 #include "ui/ResourceImages.h"
 #include "ui/WindowStyles.h"
+#include "ui/WorkArea.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ LRESULT CFormBack::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 void CFormBack::ShowBackground(bool keepPosition) {
   CGlobalModule& m = Module();
   ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
-  RECT work{}, client{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT client{};
   GetClientRect(window, &client);
-  POINT p = CenteredInWorkArea(work, client);
+  // Where the login window goes, as it lies on this window.
+  POINT p = PlaceInWorkArea(WorkAreaOf(window), client.right, client.bottom, CFormLogin::CaptionArea());
   UINT flags = SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOSIZE | (keepPosition ? SWP_NOMOVE : 0);
   SetWindowPos(window, m.topMost == 1 ? HWND_TOPMOST : HWND_TOP, p.x, p.y, 0, 0, flags);
   ShowWindow(window, SW_SHOWNORMAL);

@@ -9,6 +9,7 @@
 #include "res/ids.h"
 #include "util/Processes.h"
 #include "ui/WindowStyles.h"
+#include "ui/WorkArea.h"
 
 namespace {
 
@@ -106,9 +107,8 @@ bool CFormGame::ConfirmExit() {
 
 bool CFormGame::FillWorkArea() {
   if (!IsWindow(window)) return false;
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  SetWindowPos(window, HWND_TOP, 0, 0, work.right, work.bottom, SWP_SHOWWINDOW);
+  const RECT work = WorkAreaOf(window);
+  SetWindowPos(window, HWND_TOP, work.left, work.top, work.right - work.left, work.bottom - work.top, SWP_SHOWWINDOW);
   LayoutControls();
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
@@ -118,7 +118,8 @@ bool CFormGame::FillWorkArea() {
 
 bool CFormGame::ShowWindowed() {
   if (!IsWindow(window)) return false;
-  PlaceAtBoundsCentered();
+  // The title bar holds every button: it stays in view, so the size is kept within the work area.
+  PlaceAtBoundsCentered(RECT{0, 0, bounds.right - bounds.left, frameImage.GetImageHeight()}, true);
   LayoutControls();
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

@@ -12,6 +12,7 @@
 #include "util/Processes.h"
 #include "util/Text.h"
 #include "ui/WindowStyles.h"
+#include "ui/WorkArea.h"
 
 CFormLogin::~CFormLogin() = default;
 
@@ -82,16 +83,16 @@ void CFormLogin::OnWebNotify(unsigned int code, WebNotifyWord, WebNotifyParam) {
 void CFormLogin::ShowLayout(bool error) {
   CGlobalModule& m = Module();
   ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
-  RECT work{}, client{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT client{};
   GetClientRect(window, &client);
+  const RECT work = WorkAreaOf(window);
   if (error) {
     SetWindowPos(view.m_hWnd, nullptr, -100, -100, 50, 50, SWP_NOZORDER | SWP_NOREDRAW);
     ShowErrorText();
   } else {
     SetWindowPos(view.m_hWnd, nullptr, 312, 301, 640, 363, SWP_NOZORDER | SWP_NOREDRAW);
   }
-  POINT p = CenteredInWorkArea(work, client);
+  POINT p = PlaceInWorkArea(work, client.right, client.bottom, CaptionArea());
   if (!retrying) ShowWindow(window, SW_HIDE);
   SetWindowPos(window, m.topMost == 1 ? HWND_TOPMOST : HWND_TOP, p.x, p.y, 0, 0,
                SWP_NOSIZE | SWP_NOREDRAW | SWP_SHOWWINDOW | (retrying ? SWP_NOMOVE : 0));

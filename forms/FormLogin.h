@@ -31,6 +31,8 @@ class CFormLogin : public CKXForm {
   bool AskToExit();
   // Window styles, colour key, frame, buttons and status line (FormLoginSkin.cpp).
   void InitSkin();
+  // The window's buttons, which placement keeps in view; the background window is placed by it too.
+  static RECT CaptionArea();
 
   std::wstring GetEnterGameUrl() const { return enterGameUrl; }
   std::wstring GetThirdLoginUrl() const { return thirdLoginUrl; }

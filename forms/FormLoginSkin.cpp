@@ -1,4 +1,6 @@
 // The login window's skin: frameless colour-keyed window, frame, buttons, status line.
+#include <algorithm>
+
 #include "app/GlobalModule.h"
 #include "forms/FormLogin.h"
 #include "res/ids.h"
@@ -31,6 +33,17 @@ constexpr ButtonSkin kButtons[] = {
 constexpr RECT kStatusRect{472, 469, 792, 495};
 
 }  // namespace
+
+RECT CFormLogin::CaptionArea() {
+  RECT area = kButtons[0].rect;
+  for (const ButtonSkin& skin : kButtons) {
+    area.left = std::min(area.left, skin.rect.left);
+    area.top = std::min(area.top, skin.rect.top);
+    area.right = std::max(area.right, skin.rect.right);
+    area.bottom = std::max(area.bottom, skin.rect.bottom);
+  }
+  return area;
+}
 
 void CFormLogin::InitSkin() {
   CGlobalModule& m = Module();

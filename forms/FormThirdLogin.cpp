@@ -36,7 +36,7 @@ bool CFormThirdLogin::Init(const wchar_t* url) {
 
 bool CFormThirdLogin::ShowAndLayout() {
   if (!IsWindow(window)) return false;
-  PlaceAtBoundsCentered();
+  PlaceAtBoundsCentered(CaptionArea(), false);
   Layout();
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

@@ -27,6 +27,8 @@ class CFormThirdLogin : public CKXForm {
   // The smallest size the user can give the window: the caption with its title and both
   // buttons, and below it room for the page and the sizing corners.
   SIZE SmallestSize();
+  // The caption strip with its buttons, which placement keeps in view.
+  RECT CaptionArea() const;
   void OnWebNotify(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
   void OnSuperCall(unsigned int code, WebNotifyWord wParam, WebNotifyParam lParam);
 

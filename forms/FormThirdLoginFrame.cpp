@@ -62,6 +62,8 @@ SIZE CFormThirdLogin::SmallestSize() {
   return SIZE{kTitleRect.right + kButtonGap + buttons, 2 * kCaptionHeight + 2 * kBorder};
 }
 
+RECT CFormThirdLogin::CaptionArea() const { return RECT{0, 0, bounds.right - bounds.left, kCaptionHeight}; }
+
 void CFormThirdLogin::Layout() {
   RECT client{};
   GetClientRect(window, &client);

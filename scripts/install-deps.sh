@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   dpkg-dev file lintian appstream \
   libsoup-3.0-dev glib-networking libjsoncpp-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth iproute2 openbox xcompmgr xdotool xclip x11-utils trayer imagemagick fontconfig dbus python3-gi gir1.2-glib-2.0 fonts-wqy-zenhei fonts-dejavu-core curl >/dev/null
+  xvfb xauth iproute2 openbox xcompmgr xdotool xclip x11-utils x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy trayer imagemagick fontconfig dbus python3-gi gir1.2-glib-2.0 fonts-wqy-zenhei fonts-dejavu-core curl >/dev/null

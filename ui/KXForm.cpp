@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/wingdi.h"
+#include "ui/WorkArea.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ POINT PointFromLParam(LPARAM lParam) {
 }
 
 }  // namespace
-
-POINT CenteredInWorkArea(const RECT& workArea, const RECT& client) {
-  return POINT{(workArea.right - (client.right - client.left)) / 2,
-               (workArea.bottom - (client.bottom - client.top)) / 2};
-}
 
 CKXForm::CKXForm() = default;
 CKXForm::~CKXForm() = default;
@@ -109,23 +105,25 @@ bool CKXForm::Create(const wchar_t* windowClass, const wchar_t* title, HINSTANCE
 
 bool CKXForm::ShowCentered(int showCommand) {
   if (!window) return false;
-  RECT work{}, client{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT client{};
   GetClientRect(window, &client);
-  POINT p = CenteredInWorkArea(work, client);
+  POINT p = PlaceInWorkArea(WorkAreaOf(window), client.right, client.bottom, client);
   SetWindowPos(window, HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   ShowWindow(window, showCommand);
   UpdateWindow(window);
   return true;
 }
 
-void CKXForm::PlaceAtBoundsCentered() {
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  int x = (bounds.left + work.right - bounds.right) / 2;
-  int y = (bounds.top + work.bottom - bounds.bottom) / 2;
-  SetWindowPos(window, HWND_TOP, x, y, bounds.right - bounds.left, bounds.bottom - bounds.top,
-               SWP_SHOWWINDOW);
+void CKXForm::PlaceAtBoundsCentered(const RECT& keep, bool fit) {
+  const RECT work = WorkAreaOf(window);
+  LONG width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (fit) {
+    width = std::min(width, work.right - work.left);
+    height = std::min(height, work.bottom - work.top);
+  }
+  const RECT kept{keep.left, keep.top, std::min(keep.right, width), std::min(keep.bottom, height)};
+  POINT p = PlaceInWorkArea(work, width, height, kept);
+  SetWindowPos(window, HWND_TOP, p.x, p.y, width, height, SWP_SHOWWINDOW);
 }
 
 void CKXForm::Hide() { ShowWindow(window, SW_HIDE); }

@@ -40,9 +40,10 @@ class CKXForm : public CKXBaseControl {
   virtual bool PreTranslateMessage(MSG* msg);
 
   CKXBaseControl* ControlAt(const POINT* pt);
-  // Shows the window at the size of its bounds in the middle of the work area (whose
-  // origin is not added), as the game and social login windows place themselves.
-  void PlaceAtBoundsCentered();
+  // Shows the window at the size of its bounds (with fit, no larger than the work area) in the
+  // middle of its monitor's work area, keep (its caption and buttons) in view; as the game and
+  // social login windows place themselves.
+  void PlaceAtBoundsCentered(const RECT& keep, bool fit);
   void UpdateRegion();
   bool SizingHitTest(const POINT* pt, bool begin);
 
@@ -52,6 +53,3 @@ class CKXForm : public CKXBaseControl {
   HWND window = nullptr;
   std::vector<CKXBaseControl*> children;
 };
-
-// The position ShowCentered gives a client of the given size in the work area.
-POINT CenteredInWorkArea(const RECT& workArea, const RECT& client);

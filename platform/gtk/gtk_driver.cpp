@@ -79,6 +79,8 @@ GdkWindowEdge EdgeOf(int wmsz) {
 
 gboolean OnTimeout(gpointer) { return G_SOURCE_REMOVE; }
 
+RECT RectOf(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+
 class GtkDriver : public core::Driver {
  public:
   void WindowCreated(core::Window& w) override {
@@ -90,11 +92,16 @@ class GtkDriver : public core::Driver {
   void WindowStyleChanged(core::Window& w) override { SyncNative(w); }
   void WindowStacked(core::Window& w) override {
     SyncNative(w);
-    if (NativeWindow* n = NativeOf(w); n && n->mapped) gdk_window_raise(gtk_widget_get_window(n->window));
+    if (NativeWindow* n = NativeOf(w); n && n->mapped) {
+      gdk_window_raise(gtk_widget_get_window(n->window));
+      KeepOwnedAbove(w);
+    }
   }
   void WindowActivated(core::Window& w) override {
-    if (NativeWindow* n = NativeOf(w); n && n->mapped)
+    if (NativeWindow* n = NativeOf(w); n && n->mapped) {
       gtk_window_present_with_time(GTK_WINDOW(n->window), gtk_get_current_event_time());
+      KeepOwnedAbove(w);  // presenting raises the window
+    }
   }
   void WindowTextChanged(core::Window& w) override {
     if (NativeWindow* n = NativeOf(w))
@@ -145,13 +152,19 @@ class GtkDriver : public core::Driver {
   bool ModifyTrayIcon(const core::TrayIcon& icon) override { return Trays().Modify(icon); }
   void RemoveTrayIcon(HWND owner, UINT id) override { Trays().Remove(owner, id); }
 
-  RECT WorkArea() override {
+  std::vector<core::MonitorArea> Monitors() override {
     GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    GdkRectangle r{0, 0, 1920, 1040};
-    if (monitor) gdk_monitor_get_workarea(monitor, &r);
-    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    std::vector<core::MonitorArea> monitors;
+    const int count = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < count; ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      GdkRectangle area{}, work{};
+      gdk_monitor_get_geometry(monitor, &area);
+      gdk_monitor_get_workarea(monitor, &work);
+      monitors.push_back(core::MonitorArea{RectOf(area), RectOf(work), gdk_monitor_is_primary(monitor) != FALSE});
+    }
+    if (monitors.empty()) monitors.push_back(core::MonitorArea{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true});
+    return monitors;
   }
 
   void BeginSystemMove(core::Window& w) override {

@@ -280,21 +280,31 @@ gboolean OnEvent(GtkWidget*, GdkEvent* event, gpointer data) {
     }
     case GDK_FOCUS_CHANGE: {
       auto* e = reinterpret_cast<GdkEventFocus*>(event);
+      // A window manager raises what it activates; what this window owns goes back above it.
+      if (e->in) KeepOwnedAbove(*w);
       core::DeliverActivated(h, e->in != 0);
       return FALSE;
     }
     case GDK_CONFIGURE: {
       auto* e = reinterpret_cast<GdkEventConfigure*>(event);
+      // The X server reports a restack as a configure too: whatever raised this window, what it owns goes
+      // back above it.
+      KeepOwnedAbove(*w);
       // Only moves and sizes the user makes through the desktop are reported back; our
       // own requests are already in the record.
       if (n->systemLoop && n->mapped) {
         int x = 0, y = 0;
         gtk_window_get_position(GTK_WINDOW(n->window), &x, &y);
-        core::DeliverMoved(h, RECT{x, y, x + e->width, y + e->height});
+        // A skinned window is as large as its pictures: a size a window manager imposes on it
+        // only clips them, and taking it would throw its pixels and shape away.
+        const bool skinned = w->layered != core::LayeredMode::Opaque;
+        const int width = skinned ? w->Width() : e->width, height = skinned ? w->Height() : e->height;
+        core::DeliverMoved(h, RECT{x, y, x + width, y + height});
       }
       return FALSE;
     }
     case GDK_MAP:
+      KeepOwnedAbove(*w);
       // A window manager that frames the window copies only the shapes it is told of after taking it
       // (openbox): tell it again.
       if (n->shownShape) gtk_widget_shape_combine_region(n->window, n->shownShape);
@@ -440,6 +450,34 @@ void KeepLayeredContent(core::Window& w) {
   n->releaseTimer = g_timeout_add(kStillContentMs, ReleaseStillContent, n->hwnd);
 }
 
+void KeepOwnedAbove(core::Window& owner) {
+  for (core::Window* owned : core::WindowManager::Get().OwnedBy(owner.handle)) {
+    NativeWindow* n = NativeOf(*owned);
+    if (!n || !n->mapped) continue;
+    gdk_window_raise(gtk_widget_get_window(n->window));
+    KeepOwnedAbove(*owned);
+  }
+}
+
+namespace {
+
+// A skinned (layered) window asks the window manager for exactly its size: a manager that fits
+// windows to the screen would otherwise squeeze it.
+void KeepSkinnedSize(NativeWindow* n, const core::Window& w, int width, int height) {
+  const bool skinned = w.layered != core::LayeredMode::Opaque;
+  const SIZE wanted = skinned ? SIZE{width, height} : SIZE{0, 0};
+  if (wanted.cx == n->fixedSize.cx && wanted.cy == n->fixedSize.cy) return;
+  n->fixedSize = wanted;
+  GdkGeometry g{};
+  g.min_width = g.max_width = width;
+  g.min_height = g.max_height = height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, skinned ? &g : nullptr,
+                                skinned ? static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE)
+                                        : static_cast<GdkWindowHints>(0));
+}
+
+}  // namespace
+
 void SyncNative(core::Window& w) {
   NativeWindow* n = NativeOf(w);
   if (!n) return;
@@ -452,6 +490,7 @@ void SyncNative(core::Window& w) {
   gtk_window_set_transient_for(gw, ownerNative ? GTK_WINDOW(ownerNative->window) : nullptr);
 
   int width = std::max(1, w.Width()), height = std::max(1, w.Height());
+  KeepSkinnedSize(n, w, width, height);
   int curW = 0, curH = 0;
   gtk_window_get_size(gw, &curW, &curH);
   if (curW != width || curH != height) gtk_window_resize(gw, width, height);
@@ -471,6 +510,8 @@ void SyncNative(core::Window& w) {
     gtk_widget_show(n->window);
     gtk_window_move(gw, w.rect.left, w.rect.top);
     n->mapped = true;
+    // The X server maps a window on top of the others, its owned windows too.
+    KeepOwnedAbove(w);
   } else if (!show && n->mapped) {
     gtk_widget_hide(n->window);
     n->mapped = false;

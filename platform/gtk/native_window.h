@@ -19,6 +19,8 @@ struct NativeWindow {
   bool systemLoop = false;
   int lastX = 0;
   int lastY = 0;
+  // The size the window manager was told the window keeps (0 x 0: none).
+  SIZE fixedSize{0, 0};
   // The pixels that are not clear, kept per pixel size, mode and key and brought up to date over each
   // presented rectangle; and the shapes last handed to the desktop, which is not asked again for the same.
   cairo_region_t* solidPixels = nullptr;
@@ -49,6 +51,9 @@ cairo_region_t* EmbeddedViewsOf(const core::Window& w);
 
 // Map and unmap, place, stack and decorate the native window as the record says.
 void SyncNative(core::Window& w);
+// Raises the mapped windows the owner owns above it, and theirs above them: the client keeps the
+// owner relation itself, with no window manager or one that ignores it.
+void KeepOwnedAbove(core::Window& owner);
 // How much of the pixels changed since the shape was last made.
 enum class PixelChange { All, Unchanged, Rect };
 // Window shape from the region, input shape from the pixels that are not clear; with Rect only the pixels in

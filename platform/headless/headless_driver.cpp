@@ -23,14 +23,16 @@ HeadlessDriver& Install() {
 
 HeadlessDriver& Driver() { return *gDriver; }
 
-RECT HeadlessDriver::WorkArea() {
+std::vector<core::MonitorArea> HeadlessDriver::Monitors() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return workArea_;
+  return monitors_;
 }
 
-void HeadlessDriver::SetWorkArea(const RECT& r) {
+void HeadlessDriver::SetWorkArea(const RECT& r) { SetMonitors({core::MonitorArea{r, r, true}}); }
+
+void HeadlessDriver::SetMonitors(std::vector<core::MonitorArea> monitors) {
   std::lock_guard<std::mutex> lock(mutex_);
-  workArea_ = r;
+  monitors_ = std::move(monitors);
 }
 
 void HeadlessDriver::SetMessageBoxAnswerer(std::function<int(const core::MessageBoxRequest&)> answerer) {

@@ -46,7 +46,7 @@ struct SystemLoopRecord {
 
 class HeadlessDriver : public core::Driver {
  public:
-  RECT WorkArea() override;
+  std::vector<core::MonitorArea> Monitors() override;
   int MessageBox(const core::MessageBoxRequest& request) override;
   void RaiseMessageBox(HWND owner) override;
   UINT PopupMenu(const core::PopupMenuRequest& request) override;
@@ -68,7 +68,10 @@ class HeadlessDriver : public core::Driver {
   bool PostToOtherProcess(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   // Test side; callable from any thread.
+  // One monitor whose area and work area are r (its origin need not be 0, 0).
   void SetWorkArea(const RECT& r);
+  // Several monitors, one of them the primary.
+  void SetMonitors(std::vector<core::MonitorArea> monitors);
   // Answers every message box at once; without one, boxes stay open until AnswerMessageBox.
   void SetMessageBoxAnswerer(std::function<int(const core::MessageBoxRequest&)> answerer);
   std::vector<MessageBoxRecord> MessageBoxes();
@@ -104,7 +107,7 @@ class HeadlessDriver : public core::Driver {
 
  private:
   std::mutex mutex_;
-  RECT workArea_{0, 0, 1920, 1040};
+  std::vector<core::MonitorArea> monitors_{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
   std::function<int(const core::MessageBoxRequest&)> answerer_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<size_t> open_;

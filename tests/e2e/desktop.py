@@ -169,6 +169,105 @@ def free_port():
         return s.getsockname()[1]
 
 
+def free_display():
+    """A display number no X server holds (nor its lock) now."""
+    for number in range(200, 400):
+        if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            return number
+    raise RuntimeError("no free X display number")
+
+
+def display_answers(display):
+    return run(["xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"]).returncode == 0
+
+
+DUMMY_XORG_CONF = """Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual %d %d
+  EndSubSection
+EndSection
+"""
+
+
+class XServer:
+    """An X server of a test's own, for a screen other than the one the suite runs on: Xvfb with one
+    screen of the given size, or, with monitors (a list of (width, height, x, y, primary)), Xorg's
+    dummy driver with one output per monitor, so GDK sees each as a monitor of its own."""
+
+    def __init__(self, width=1920, height=1080, monitors=None):
+        self.dir = tempfile.mkdtemp(prefix="glider-x-")
+        self.proc = None
+        for _ in range(5):
+            number = free_display()
+            self.display = ":%d" % number
+            if monitors:
+                right = max(m[0] + m[2] for m in monitors)
+                bottom = max(m[1] + m[3] for m in monitors)
+                conf = os.path.join(self.dir, "xorg.conf")
+                with open(conf, "w") as f:
+                    f.write(DUMMY_XORG_CONF % (right, bottom))
+                command = ["Xorg", self.display, "-noreset", "-nolisten", "tcp", "-config", conf,
+                           "-configdir", self.dir, "-logfile", os.path.join(self.dir, "xorg.log")]
+            else:
+                command = ["Xvfb", self.display, "-noreset", "-nolisten", "tcp", "-screen", "0",
+                           "%dx%dx24" % (width, height)]
+            self.log = open(os.path.join(self.dir, "server.log"), "w")
+            self.proc = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+            if wait_for(lambda: self.proc.poll() is not None or display_answers(self.display), timeout=30) \
+                    and self.proc.poll() is None:
+                break
+            self.stop()  # another server took the number meanwhile: try the next
+        else:
+            raise RuntimeError("no X server started: " + " ".join(command))
+        if monitors:
+            self.lay_out(monitors)
+
+    def xrandr(self, *args):
+        result = run(["xrandr", "-display", self.display] + list(args))
+        if result.returncode != 0:
+            raise RuntimeError("xrandr %s: %s" % (" ".join(args), result.stderr))
+
+    def lay_out(self, monitors):
+        """Each monitor on an output of its own, at its place; the dummy connects an output once it has a mode."""
+        for i, (width, height, x, y, primary) in enumerate(monitors):
+            output = "DUMMY%d" % i
+            mode = "%dx%d" % (width, height)
+            if i > 0:
+                self.xrandr("--addmode", output, mode)
+            self.xrandr(*(["--output", output, "--mode", mode, "--pos", "%dx%d" % (x, y)] +
+                          (["--primary"] if primary else [])))
+        # The server looks at the outputs again when asked for its resources; until then a client that
+        # reads only the current ones (GDK) still finds the new outputs disconnected.
+        self.xrandr("--query")
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(30)
+        if self.proc:
+            self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
 class DesktopTestCase(unittest.TestCase):
     """Starts a window manager on the Xvfb display and gives each test a fresh home."""
 
@@ -176,9 +275,18 @@ class DesktopTestCase(unittest.TestCase):
     compositor = None
     with_window_manager = True
     with_compositor = False
+    # A screen of the class's own (width, height), or monitors as XServer takes them; None: the
+    # display the suite runs on.
+    screen = None
+    monitors = None
+    server = None
 
     @classmethod
     def setUpClass(cls):
+        if cls.screen or cls.monitors:
+            cls.server = XServer(*(cls.screen or ()), monitors=cls.monitors)
+            cls.addClassCleanup(cls.stop_server, os.environ.get("DISPLAY"))
+            os.environ["DISPLAY"] = cls.server.display
         if not os.environ.get("DISPLAY"):
             raise unittest.SkipTest("needs an X display (run under tests/support/own_desktop.py)")
         if not display_keeps_state():
@@ -199,6 +307,16 @@ class DesktopTestCase(unittest.TestCase):
         if cls.window_manager:
             cls.window_manager.terminate()
             cls.window_manager.wait(5)
+            cls.window_manager = None
+
+    @classmethod
+    def stop_server(cls, suite_display):
+        cls.server.stop()
+        cls.server = None
+        if suite_display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = suite_display
 
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="glider-e2e-")
@@ -236,3 +354,53 @@ class DesktopTestCase(unittest.TestCase):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.procs.append(p)
         return p
+
+
+LOGIN_CLOSE = (975, 213, 32, 32)  # the login window's buttons: x, y, width, height
+LOGIN_MINIMIZE = (943, 234, 29, 29)
+
+
+def login_and_background(timeout=30):
+    """Once the start-up windows are in view: (login, background) as window_info, with their ids
+    under "id"; the login window is the one transient for the other. None at the deadline."""
+    def shown():
+        windows = client_windows(visible=True)
+        if len(windows) < 2:
+            return None
+        infos = []
+        for wid in windows:
+            info = window_info(wid)
+            info["id"] = wid
+            info["owner"] = re.search(r"window id # (0x[0-9a-f]+)",
+                                      run(["xprop", "-id", str(wid), "WM_TRANSIENT_FOR"]).stdout)
+            infos.append(info)
+        login = [i for i in infos if i["owner"]]
+        back = [i for i in infos if not i["owner"]]
+        return (login[0], back[0]) if login and back else None
+
+    return wait_for(shown, timeout=timeout)
+
+
+def inside(rect, area):
+    """rect (x, y, width, height) lies inside area (x, y, width, height)."""
+    return (rect[0] >= area[0] and rect[1] >= area[1] and rect[0] + rect[2] <= area[0] + area[2]
+            and rect[1] + rect[3] <= area[1] + area[3])
+
+
+def on_screen(info, rect):
+    """A rectangle of a window (x, y, width, height in it) on the screen."""
+    return (info["x"] + rect[0], info["y"] + rect[1], rect[2], rect[3])
+
+
+def click(x, y):
+    run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+
+def answer_yes(box):
+    """Answers the question with Yes (Alt+Y), with or without a window manager to give it the keyboard."""
+    if window_manager_check():
+        run(["xdotool", "windowactivate", "--sync", str(box), "key", "alt+y"])
+    else:
+        info = window_info(box)
+        # Without a window manager the keyboard goes to the window under the pointer.
+        run(["xdotool", "mousemove", str(info["x"] + info["width"] // 2), str(info["y"] + 8), "key", "alt+y"])

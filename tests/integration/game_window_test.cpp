@@ -24,6 +24,7 @@
 #include "tests/support/platform/desktop_entry.h"
 #include "tests/support/platform/scratch_home.h"
 #include "tests/support/platform/window_pixels.h"
+#include "tests/support/rect_print.h"
 
 using glider::headless::Click;
 using glider::headless::ClickTrayIcon;
@@ -37,14 +38,6 @@ using glider::test::MakeModule;
 using glider::test::OnUi;
 using glider::test::RunClient;
 using glider::test::TempHome;
-
-// Rectangles compare and print in failures (RECT lives in the global namespace).
-static bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-static void PrintTo(const RECT& r, std::ostream* os) {
-  *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 

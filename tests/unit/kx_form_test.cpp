@@ -6,6 +6,7 @@
 #include "platform/headless/headless_driver.h"
 #include "tests/support/form_host.h"
 #include "ui/KXForm.h"
+#include "ui/WorkArea.h"
 
 namespace {
 
@@ -149,16 +150,55 @@ TEST_F(FormTest, SizingSwitchesFullWindowDraggingOffForTheLoop) {
   EXPECT_TRUE(on);
 }
 
-TEST_F(FormTest, ShowCenteredUsesTheWorkAreaWithoutItsOrigin) {
+TEST_F(FormTest, ShowCenteredCentresInThePrimaryWorkAreaWithItsOriginAndKeepsTheTopRightInView) {
+  struct Case {
+    RECT work;
+    POINT at;
+  } cases[] = {
+      {{0, 0, 1920, 1040}, {560, 220}},     {{1920, 0, 3840, 1040}, {2480, 220}},
+      {{0, 24, 1024, 768}, {112, 96}},     {{1920, 0, 2944, 768}, {2032, 84}},
+      {{0, 0, 800, 600}, {0, 0}},           {{1920, 0, 2720, 600}, {1920, 0}},
+      {{0, 0, 640, 480}, {-160, 0}},        {{1920, 30, 2560, 510}, {1760, 30}},
+  };
+  for (const Case& c : cases) {
+    glider::headless::Driver().SetWorkArea(c.work);
+    ShowWindow(form.GetHwnd(), SW_HIDE);
+    ASSERT_TRUE(form.ShowCentered(SW_SHOWNORMAL));
+    RECT r;
+    GetWindowRect(form.GetHwnd(), &r);
+    EXPECT_EQ(r.left, c.at.x) << c.work.left << "," << c.work.right;
+    EXPECT_EQ(r.top, c.at.y) << c.work.left << "," << c.work.right;
+    EXPECT_TRUE(IsWindowVisible(form.GetHwnd()));
+  }
   glider::headless::Driver().SetWorkArea({0, 0, 1920, 1040});
-  ASSERT_TRUE(form.ShowCentered(SW_SHOWNORMAL));
-  RECT r;
-  GetWindowRect(form.GetHwnd(), &r);
-  EXPECT_EQ(r.left, 560);
-  EXPECT_EQ(r.top, 220);
-  EXPECT_TRUE(IsWindowVisible(form.GetHwnd()));
   CKXForm windowless;
   EXPECT_FALSE(windowless.ShowCentered(SW_SHOW));
+}
+
+TEST(WorkArea, AWindowLargerThanTheWorkAreaKeepsItsCaptionInViewAndReachesPastOnlyTheOtherSides) {
+  const RECT caption{366, 213, 1007, 289};  // the login window's buttons in its 1084 x 685 picture
+  struct Case {
+    RECT work;
+    POINT at;
+  } cases[] = {
+      {{0, 0, 1920, 1040}, {418, 177}},       {{1920, 0, 3840, 1040}, {2338, 177}},
+      {{0, 0, 1024, 768}, {-30, 41}},         {{1920, 0, 2944, 768}, {1890, 41}},
+      {{0, 0, 800, 600}, {-207, -42}},        {{1920, 0, 2720, 600}, {1713, -42}},
+      {{0, 0, 800, 250}, {-207, -213}},       {{0, 0, 600, 200}, {-407, -213}},
+  };
+  for (const Case& c : cases) {
+    POINT p = PlaceInWorkArea(c.work, 1084, 685, caption);
+    EXPECT_EQ(p.x, c.at.x) << c.work.left << "," << c.work.right << "x" << c.work.bottom;
+    EXPECT_EQ(p.y, c.at.y) << c.work.left << "," << c.work.right << "x" << c.work.bottom;
+    const bool fits = caption.right - caption.left <= c.work.right - c.work.left &&
+                      caption.bottom - caption.top <= c.work.bottom - c.work.top;
+    if (fits) {
+      EXPECT_GE(p.x + caption.left, c.work.left);
+      EXPECT_LE(p.y + caption.bottom, c.work.bottom);
+    }
+    EXPECT_LE(p.x + caption.right, c.work.right);
+    EXPECT_GE(p.y + caption.top, c.work.top);
+  }
 }
 
 TEST_F(FormTest, ASecondCreateCreatesNothingAndEveryWindowIsNamedForTheGame) {

@@ -47,6 +47,13 @@ struct PopupMenuRequest {
   std::vector<PopupMenuEntry> entries;
 };
 
+// A monitor as the desktop lays it out, in screen coordinates.
+struct MonitorArea {
+  RECT area{};
+  RECT work{};  // the area less the desktop's panels
+  bool primary = false;
+};
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -67,7 +74,8 @@ class Driver {
   virtual void Present(Window& w, const RECT& dirty) {}
 
   virtual void SetCursor(int systemCursorId) {}
-  virtual RECT WorkArea() = 0;
+  // The monitors, never none; one of them is the primary.
+  virtual std::vector<MonitorArea> Monitors() = 0;
   // The system move and size loops. They may return before the user lets go; sizing stops
   // at the smallest size given.
   virtual void BeginSystemMove(Window& w) {}

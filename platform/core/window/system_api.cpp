@@ -5,6 +5,7 @@
 #include "platform/errhandlingapi.h"
 #include "platform/core/window/driver.h"
 #include "platform/core/window/message_queue.h"
+#include "platform/core/window/monitor_api.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/winresource.h"
 
@@ -15,7 +16,7 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
   switch (action) {
     case SPI_GETWORKAREA:
       if (!data) return FALSE;
-      *static_cast<RECT*>(data) = GetDriver().WorkArea();
+      *static_cast<RECT*>(data) = PrimaryWorkArea();
       return TRUE;
     case SPI_GETDRAGFULLWINDOWS:
       if (!data) return FALSE;

@@ -282,7 +282,20 @@ constexpr int IDNO = 7;
 // SystemParametersInfo
 constexpr UINT SPI_SETDRAGFULLWINDOWS = 0x0025;
 constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
-constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETWORKAREA = 0x0030;  // the primary monitor's work area, with its origin
+
+// Monitors.
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+using LPMONITORINFO = MONITORINFO*;
 
 // System cursors.
 inline LPCWSTR const IDC_ARROW = MAKEINTRESOURCEW(32512);
@@ -416,6 +429,9 @@ HWND GetCapture();
 
 // System.
 BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
+// The monitor that holds the most of the window's rectangle.
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 // Runs on the thread that owns the owner window (or the user-interface thread when there is
 // none) and blocks only the calling thread until answered.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
