@@ -59,9 +59,19 @@ void ScheduleReplay() {
   if (!gReplaySource && gWaitDepth == 0 && !Held().empty()) gReplaySource = g_idle_add(ReplayOne, nullptr);
 }
 
+// GDK hands over a pointer move that is last in its queue only when a frame flushes the queue, and
+// asks for that frame only when the move is alone there. A move read with the crossing events of the
+// same jump would wait for the next event (a GTK menu ignores the crossing and lights up on the move).
+void FlushMoveBehind(const GdkEvent* event) {
+  if (event->type != GDK_ENTER_NOTIFY && event->type != GDK_LEAVE_NOTIFY) return;
+  if (GdkFrameClock* clock = event->any.window ? gdk_window_get_frame_clock(event->any.window) : nullptr)
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+}
+
 // Input waits while a wait runs, and behind input that is already waiting, so that it
 // keeps its order.
 void OnGdkEvent(GdkEvent* event, gpointer) {
+  FlushMoveBehind(event);
   if (IsInput(event) && (gWaitDepth > 0 || !Held().empty())) {
     Held().push_back(gdk_event_copy(event));
     ScheduleReplay();

@@ -8,7 +8,8 @@
 
 namespace glider::gtk {
 
-// Takes over GDK's event handler (after gtk_init) so that waits can hold input.
+// Takes over GDK's event handler (after gtk_init) so that waits can hold input, and so that a
+// pointer move is handed over without waiting for another event.
 void InstallInputHold();
 // Gives GDK's event handler back to GTK and drops held input (the client has ended).
 void RemoveInputHold();

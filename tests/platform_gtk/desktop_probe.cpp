@@ -5,6 +5,10 @@
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
+#include <chrono>
+
+#include "platform/core/window/message_queue.h"
+
 bool InputShapeContains(GdkWindow* window, int x, int y) {
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(window));
   XSync(display, False);
@@ -51,3 +55,9 @@ HWND CreateTestWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, int
 }
 
 void SetWindowScale(int scale) { gdk_x11_display_set_window_scale(gdk_display_get_default(), scale); }
+
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  glider::core::RunModalLoop([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+  return done();
+}

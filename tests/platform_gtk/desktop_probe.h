@@ -4,12 +4,17 @@
 
 #include <gdk/gdk.h>
 
+#include <functional>
+
 #include "platform/wingdi.h"
 #include "platform/winuser.h"
 
 // A popup window of class `className` (registered on first use) handled by `proc`.
 HWND CreateTestWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, int x, int y, int width,
                       int height);
+
+// Handles the thread's messages until done holds or 20 seconds pass; returns done().
+bool PumpUntil(const std::function<bool()>& done);
 
 // Whether the X server sends a pointer at (x, y) of the window to it.
 bool InputShapeContains(GdkWindow* window, int x, int y);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,6 @@ class Recorder : public CMessageFilter {
     return FALSE;
   }
 };
-
-// Pumps messages until done holds or 20 seconds pass.
-bool PumpUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  core::RunModalLoop([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-  return done();
-}
 
 GdkEvent* Button(GdkWindow* window, GdkEventType type) {
   GdkEvent* e = gdk_event_new(type);

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
-#include <functional>
 
-#include "platform/core/window/message_queue.h"
 #include "platform/core/window/window_manager.h"
 #include "platform/gtk/native_window.h"
 #include "platform/wingdi.h"
@@ -18,12 +15,6 @@ namespace {
 using namespace glider;
 
 constexpr int kWidth = 60, kHeight = 40;
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  core::RunModalLoop([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-  return done();
-}
 
 core::Window& Record(HWND hwnd) { return *core::WindowManager::Get().Find(hwnd); }
 
