@@ -44,13 +44,10 @@ class SkinOnTheDesktop(DesktopTestCase):
 
         x, y, w, h = CLOSE_BUTTON
         before = crop(shot, origin[0] + x, origin[1] + y, w, h)
-        # Onto the button from beside it, moving on until it lights up: a move the window
-        # takes while still busy with its first paint may find the button not yet placed.
-        moves = iter(range(10000))
+        # One move onto the button, as a player makes it.
+        run(["xdotool", "mousemove", str(origin[0] + x + w // 2), str(origin[1] + y + h // 2)])
 
         def hover():
-            step = next(moves) % 2
-            run(["xdotool", "mousemove", str(origin[0] + x + w // 2 + step), str(origin[1] + y + h // 2)])
             return differing_pixels(
                 before, crop(screenshot("login-skin-hover"), origin[0] + x, origin[1] + y, w, h)) > 0
 
