@@ -1,11 +1,9 @@
-"""The client at GDK_SCALE=2 on a 3840 x 2160 screen (an Xvfb of the test's own when the suite's
-screen is smaller): a hover repaint of a login window button and of a game window button changes
-only pixels inside the button's scaled rectangle, and the skin is drawn from its 2x art: the
+"""The client at GDK_SCALE=2 on a 3840 x 2160 screen of the test's own: a hover repaint of a login
+window button and of a game window button changes only pixels inside the button's scaled rectangle, and the skin is drawn from its 2x art: the
 scaled window's pixels are not the 1x art with each pixel doubled."""
 
 import os
 import subprocess
-import tempfile
 import unittest
 
 from desktop import ARTIFACTS, ROOT, DesktopTestCase, client_windows, crop, run, screenshot, wait_for, window_info
@@ -23,35 +21,6 @@ TITLE = (50, 140, 300, 60)  # the background window's title, seen through the lo
 CLOSE_BUTTON = (975, 213, 32, 32)
 GAME_CLOSE = (-30, 1, 30, 24)  # from the game window's right edge
 GAME_MENU = (-160, 5, 26, 21)
-
-
-def screen_size():
-    out = run(["xdpyinfo"]).stdout
-    for line in out.splitlines():
-        if "dimensions:" in line:
-            width, height = line.split()[1].split("x")
-            return int(width), int(height)
-    return 0, 0
-
-
-def start_screen(width, height):
-    """An Xvfb of the given size on a free display: (process, display name)."""
-    with tempfile.TemporaryFile("w+") as number:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0",
-                                 "%dx%dx24" % (width, height), "-noreset", "-nolisten", "tcp"],
-                                pass_fds=(number.fileno(),), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def display():
-            number.seek(0)
-            text = number.read()
-            return text.strip() if text.endswith("\n") else None
-
-        found = wait_for(lambda: xvfb.poll() is None and display(), timeout=30)
-        if not found:
-            xvfb.kill()
-            xvfb.wait()
-            raise RuntimeError("Xvfb did not start")
-        return xvfb, ":" + found
 
 
 def rgb(path):
@@ -110,40 +79,14 @@ def doubled_blocks(path):
 class ScaledDesktop(DesktopTestCase):
     """The client at GDK_SCALE=2, its login window in view."""
 
-    xvfb = None
-    display = None
+    screen = SCREEN
     dpi_scale = None  # GDK_DPI_SCALE, when set
-
-    @classmethod
-    def setUpClass(cls):
-        width, height = screen_size() if os.environ.get("DISPLAY") else SCREEN
-        if width < SCREEN[0] or height < SCREEN[1]:
-            cls.display = os.environ["DISPLAY"]
-            cls.xvfb, os.environ["DISPLAY"] = start_screen(*SCREEN)
-        try:
-            super().setUpClass()
-        except BaseException:
-            cls.restore_display()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        cls.restore_display()
-
-    @classmethod
-    def restore_display(cls):
-        if cls.xvfb:
-            cls.xvfb.terminate()
-            cls.xvfb.wait(10)
-            cls.xvfb = None
-            os.environ["DISPLAY"] = cls.display
 
     def setUp(self):
         super().setUp()
         self.sim = simulator_when_free(self)
         self.addCleanup(self.sim.stop)
-        self.env.update({"GDK_SCALE": str(SCALE), "DISPLAY": os.environ["DISPLAY"]})
+        self.env["GDK_SCALE"] = str(SCALE)
         if self.dpi_scale:
             self.env["GDK_DPI_SCALE"] = self.dpi_scale
         self.program = self.start_client()
