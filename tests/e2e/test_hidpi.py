@@ -1,6 +1,7 @@
 """The client at GDK_SCALE=2 on a 3840 x 2160 screen of the test's own: a hover repaint of a login
-window button and of a game window button changes only pixels inside the button's scaled rectangle, and the skin is drawn from its 2x art: the
-scaled window's pixels are not the 1x art with each pixel doubled."""
+window button and of a game window button changes only pixels inside the button's scaled
+rectangle, and the skin is drawn from its 2x art: the scaled window's pixels are not the 1x art
+with each pixel doubled."""
 
 import os
 import subprocess
@@ -105,9 +106,9 @@ class ScaledDesktop(DesktopTestCase):
                 found = dict(info, id=wid)
         return found
 
-    def scaled(self, origin, spec):
+    def scaled(self, origin, rect):
         """A window's rectangle (x, y, width, height in its own pixels) on the screen."""
-        x, y, w, h = spec
+        x, y, w, h = rect
         return origin[0] + x * SCALE, origin[1] + y * SCALE, w * SCALE, h * SCALE
 
     def settled_shot(self, name, area):
@@ -150,19 +151,19 @@ class ScaledDesktop(DesktopTestCase):
 class ScaledClient(ScaledDesktop):
     def test_a_login_button_hover_repaints_the_button_only(self):
         origin = (self.login["x"], self.login["y"])
-        for name, spec in (("login-site", SITE_BUTTON), ("login-close", CLOSE_BUTTON)):
-            self.assert_hover_lands_on("hidpi-" + name, self.login_area(), self.scaled(origin, spec))
+        for name, rect in (("login-site", SITE_BUTTON), ("login-close", CLOSE_BUTTON)):
+            self.assert_hover_lands_on("hidpi-" + name, self.login_area(), self.scaled(origin, rect))
 
     def test_the_skin_is_drawn_from_its_2x_art(self):
         origin = (self.login["x"], self.login["y"])
         run(["xdotool", "mousemove", str(origin[0] + 10), str(origin[1] + 10)])
         # A login window button, and the background window's art where the login window is clear.
-        for name, spec, art in (("button", SITE_BUTTON, "194"), ("title", TITLE, "170")):
-            shot = self.settled_shot("hidpi-skin-" + name, self.scaled(origin, spec))
+        for name, rect, art in (("button", SITE_BUTTON, "194"), ("title", TITLE, "170")):
+            shot = self.settled_shot("hidpi-skin-" + name, self.scaled(origin, rect))
             same, total = doubled_blocks(shot)
             # The 1x picture doubled would make every 2 x 2 block one colour.
             self.assertLess(same, total * 0.9, "%s: %d of %d blocks are doubled pixels" % (name, same, total))
-            offset = (0, 0) if name == "button" else (spec[0] * SCALE, spec[1] * SCALE)
+            offset = (0, 0) if name == "button" else (rect[0] * SCALE, rect[1] * SCALE)
             share = art_match(shot, os.path.join(PICTURES, "png2x", art + ".png"), *offset)
             self.assertGreater(share, 0.95, "%s: %.2f of the 2x art's pixels shown" % (name, share))
 
@@ -190,8 +191,8 @@ class ScaledClient(ScaledDesktop):
         self.assertTrue(info, "the game window did not open")
         bar = (info["x"], info["y"], info["width"], 27 * SCALE)
         right = (info["x"] + info["width"], info["y"])
-        for name, spec in (("game-close", GAME_CLOSE), ("game-menu", GAME_MENU)):
-            x, y, w, h = spec
+        for name, rect in (("game-close", GAME_CLOSE), ("game-menu", GAME_MENU)):
+            x, y, w, h = rect
             button = (right[0] + x * SCALE, right[1] + y * SCALE, w * SCALE, h * SCALE)
             self.assert_hover_lands_on("hidpi-" + name, bar, button)
 
