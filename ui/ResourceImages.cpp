@@ -48,6 +48,16 @@ void ScaleByAlpha(CImage* image, Scale scale) {
   }
 }
 
+// Decodes a resource's 2x art when a window first shows it, premultiplied as its picture is.
+std::function<HBITMAP()> FineArtMaker(HMODULE module, HRSRC fine, bool (*premultiply)(CImage*)) {
+  return [module, fine, premultiply]() -> HBITMAP {
+    CImage picture;
+    if (!DecodeResource(module, fine, &picture) || picture.IsNull()) return nullptr;
+    premultiply(&picture);
+    return picture.Detach();
+  };
+}
+
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -81,13 +91,8 @@ bool LoadPngResource(HINSTANCE module, CImage* image, UINT id) {
   if (!DecodeResource(module, found, image)) return false;
   PremultiplyAlpha(image);
   // The 2x art, where the module has it, is drawn instead on windows shown at scale 2.
-  if (HRSRC fine = FindResourceW(module, MAKEINTRESOURCEW(id), kFinePngType)) {
-    CImage picture;
-    if (DecodeResource(module, fine, &picture)) {
-      PremultiplyAlpha(&picture);
-      SetBitmapFinePicture(static_cast<HBITMAP>(*image), static_cast<HBITMAP>(picture), 2);
-    }
-  }
+  if (HRSRC fine = FindResourceW(module, MAKEINTRESOURCEW(id), kFinePngType))
+    SetBitmapFineArt(static_cast<HBITMAP>(*image), FineArtMaker(module, fine, PremultiplyAlpha), 2);
   return true;
 }
 
@@ -100,9 +105,11 @@ bool PremultiplyAlpha(CImage* image) {
 namespace {
 
 // Premultiplies a 32-bit picture with rounding to nearest.
-void PremultiplyToNearest(CImage* picture) {
+bool PremultiplyToNearest(CImage* picture) {
   // Only 32-bit pixels carry an alpha byte to scale by.
-  if (picture->GetBPP() == 32) ScaleByAlpha(picture, [](unsigned c, unsigned a) { return (c * a + 127) / 255; });
+  if (picture->GetBPP() != 32) return false;
+  ScaleByAlpha(picture, [](unsigned c, unsigned a) { return (c * a + 127) / 255; });
+  return true;
 }
 
 }  // namespace
@@ -111,11 +118,8 @@ bool DrawShadowPng(HRSRC resource, HDC target, HRSRC fine) {
   CImage picture;
   if (resource == nullptr || !DecodeResource(nullptr, resource, &picture)) return false;
   PremultiplyToNearest(&picture);
-  CImage finePicture;
-  if (fine != nullptr && DecodeResource(nullptr, fine, &finePicture)) {
-    PremultiplyToNearest(&finePicture);
-    SetBitmapFinePicture(static_cast<HBITMAP>(picture), static_cast<HBITMAP>(finePicture), 2);
-  }
+  if (fine != nullptr)
+    SetBitmapFineArt(static_cast<HBITMAP>(picture), FineArtMaker(nullptr, fine, PremultiplyToNearest), 2);
   const RECT whole = WholePicture(picture);
   if (picture.HasAlphaChannel())
     BlendImage(target, picture, whole, whole);

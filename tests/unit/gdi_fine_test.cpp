@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/gdi/surface_dc.h"
@@ -52,17 +53,34 @@ void Draw(Op op, HDC target, HDC src) {
   }
 }
 
-class FineDrawing : public ::testing::TestWithParam<std::tuple<Op, bool>> {};
+// A picture without art, with art given, or with art made when first drawn at the scale.
+enum class Art { None, Given, Made };
+
+// A DIB section holding the 2x art, as a maker hands it over.
+HBITMAP MakeArt() {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP art = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  for (int y = 0; y < 4 && bits != nullptr; ++y)
+    for (int x = 0; x < 4; ++x) static_cast<uint32_t*>(bits)[y * 4 + x] = ArtPixel(x, y);
+  return art;
+}
+
+class FineDrawing : public ::testing::TestWithParam<std::tuple<Op, Art>> {};
 
 TEST_P(FineDrawing, APictureLandsOnBothWithItsArtOrItsPixelsRepeated) {
-  const auto [op, withArt] = GetParam();
+  const auto [op, kind] = GetParam();
+  const bool withArt = kind != Art::None;
   Canvas picture(2, 2), art(4, 4);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) picture.At(x, y) = PicturePixel(x, y);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) art.At(x, y) = ArtPixel(x, y);
-  if (withArt) {
+  if (kind == Art::Given) {
     ASSERT_TRUE(SetBitmapFinePicture(picture.bitmap(), art.bitmap(), kScale));
+  } else if (kind == Art::Made) {
+    ASSERT_TRUE(SetBitmapFineArt(picture.bitmap(), MakeArt, kScale));
   }
   ScaledSurface surface;
   Draw(op, surface.dc, picture.dc());
@@ -74,7 +92,7 @@ TEST_P(FineDrawing, APictureLandsOnBothWithItsArtOrItsPixelsRepeated) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) {
       const bool inside = x >= 4 && x < 8 && y >= 2 && y < 6;
-      const uint32_t expected = !inside ? 0xFF000000u
+      const uint32_t expected = !inside   ? 0xFF000000u
                                 : withArt ? ArtPixel(x - 4, y - 2)
                                           : PicturePixel((x - 4) / kScale, (y - 2) / kScale);
       EXPECT_EQ(surface.FineAt(x, y), expected) << "scaled " << x << "," << y;
@@ -84,7 +102,41 @@ TEST_P(FineDrawing, APictureLandsOnBothWithItsArtOrItsPixelsRepeated) {
 INSTANTIATE_TEST_SUITE_P(EachBlit, FineDrawing,
                          ::testing::Combine(::testing::Values(Op::BitBlt, Op::StretchBlt, Op::AlphaBlend,
                                                               Op::TransparentBlt),
-                                            ::testing::Bool()));
+                                            ::testing::Values(Art::None, Art::Given, Art::Made)));
+
+TEST(FineArt, IsMadeOnceAndOnlyWhenDrawnAtItsScale) {
+  Canvas picture(2, 2);
+  int made = 0;
+  ASSERT_TRUE(SetBitmapFineArt(
+      picture.bitmap(),
+      [&made] {
+        ++made;
+        return MakeArt();
+      },
+      kScale));
+  std::vector<uint32_t> plain(8 * 4, 0);
+  HDC unscaled = glider::core::CreateSurfaceDC(plain.data(), 8, 4, 8 * 4);
+  Draw(Op::AlphaBlend, unscaled, picture.dc());
+  glider::core::ReleaseSurfaceDC(unscaled);
+  EXPECT_EQ(made, 0) << "drawn where no pixels are kept at the scale";
+  ScaledSurface surface;
+  Draw(Op::AlphaBlend, surface.dc, picture.dc());
+  Draw(Op::BitBlt, surface.dc, picture.dc());
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(surface.FineAt(4, 2), ArtPixel(0, 0));
+}
+
+TEST(FineArt, AMakerThatFailsOrMisfitsLeavesThePixelsRepeated) {
+  for (const auto& make : std::vector<std::function<HBITMAP()>>{
+           [] { return HBITMAP{}; }, [] { return CreateCompatibleBitmap(nullptr, 3, 3); }}) {
+    Canvas picture(2, 2);
+    picture.At(0, 0) = PicturePixel(0, 0);
+    ASSERT_TRUE(SetBitmapFineArt(picture.bitmap(), make, kScale));
+    ScaledSurface surface;
+    Draw(Op::BitBlt, surface.dc, picture.dc());
+    EXPECT_EQ(surface.FineAt(5, 3), PicturePixel(0, 0));
+  }
+}
 
 TEST(ScaledSurface, AFillKeepsToTheScaledClip) {
   const RECT clip{1, 1, 5, 3};

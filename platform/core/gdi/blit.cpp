@@ -54,8 +54,8 @@ bool FineTransfer(const Dc& dest, const Transfer& t, Transfer* out) {
   if (!d.fine) return false;
   const int s = d.fineScale;
   *out = Transfer{d.fine.get(), FineDrawableArea(dest), ScaleRect(t.to, s), t.src, t.sx, t.sy, t.sw, t.sh};
-  if (t.src->fine && t.src->fineScale == s) {
-    *out = Transfer{out->dest, out->drawable, out->to, t.src->fine.get(), t.sx * s, t.sy * s, t.sw * s, t.sh * s};
+  if (const Bitmap* art = FinePictureOf(*t.src, s)) {
+    *out = Transfer{out->dest, out->drawable, out->to, art, t.sx * s, t.sy * s, t.sw * s, t.sh * s};
   }
   return true;
 }
@@ -206,10 +206,10 @@ BOOL TransparentBlt(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int sx,
   const Bgra key{GetBValue(transparent), GetGValue(transparent), GetRValue(transparent), 0};
   RunAll(*dest, Onto(dest, RECT{x, y, x + w, y + h}, src->state.bitmap, sx, sy, sw, sh),
          [key](Bgra s, Bgra, Bgra* out) {
-        if (s.b == key.b && s.g == key.g && s.r == key.r) return false;
-        *out = s;
-        return true;
-      });
+           if (s.b == key.b && s.g == key.g && s.r == key.r) return false;
+           *out = s;
+           return true;
+         });
   return TRUE;
 }
 

@@ -315,16 +315,55 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   return reinterpret_cast<HBITMAP>(Register(b));
 }
 
+namespace glider::core::gdi {
+namespace {
+
+// A top-down copy of f when it is scale times b's size and of its depth.
+std::unique_ptr<Bitmap> FineCopy(const Bitmap& b, const Bitmap* f, int scale) {
+  if (f == nullptr || f == &b || scale < 2 || f->width != b.width * scale || f->height != b.height * scale ||
+      f->bpp != b.bpp)
+    return nullptr;
+  std::unique_ptr<Bitmap> copy(NewBitmap(f->width, f->height, f->bpp, false));
+  if (copy)
+    for (int y = 0; y < f->height; ++y) std::memcpy(copy->Row(y), f->Row(y), static_cast<size_t>(f->stride));
+  return copy;
+}
+
+}  // namespace
+
+const Bitmap* FinePictureOf(const Bitmap& b, int scale) {
+  if (b.fine) return b.fineScale == scale ? b.fine.get() : nullptr;
+  if (!b.fineArt || b.fineArt->scale != scale) return nullptr;
+  Bitmap::FineArt& art = *b.fineArt;
+  if (art.make) {
+    const std::function<HBITMAP()> make = std::move(art.make);
+    art.make = nullptr;
+    if (HBITMAP made = make()) {
+      art.made = FineCopy(b, LookupAs<Bitmap>(made, Kind::Bitmap), scale);
+      DeleteObject(made);
+    }
+  }
+  return art.made.get();
+}
+
+}  // namespace glider::core::gdi
+
 BOOL SetBitmapFinePicture(HBITMAP bitmap, HBITMAP fine, int scale) {
   auto* b = LookupAs<Bitmap>(bitmap, Kind::Bitmap);
-  auto* f = LookupAs<Bitmap>(fine, Kind::Bitmap);
-  if (b == nullptr || f == nullptr || b == f || scale < 2 || f->width != b->width * scale ||
-      f->height != b->height * scale || f->bpp != b->bpp)
-    return FALSE;
-  b->fine.reset(NewBitmap(f->width, f->height, f->bpp, false));
-  if (!b->fine) return FALSE;
-  for (int y = 0; y < f->height; ++y) std::memcpy(b->fine->Row(y), f->Row(y), static_cast<size_t>(f->stride));
+  if (b == nullptr) return FALSE;
+  std::unique_ptr<Bitmap> copy = FineCopy(*b, LookupAs<Bitmap>(fine, Kind::Bitmap), scale);
+  if (!copy) return FALSE;
+  b->fine = std::move(copy);
   b->fineScale = scale;
+  return TRUE;
+}
+
+BOOL SetBitmapFineArt(HBITMAP bitmap, std::function<HBITMAP()> make, int scale) {
+  auto* b = LookupAs<Bitmap>(bitmap, Kind::Bitmap);
+  if (b == nullptr || !make || scale < 2) return FALSE;
+  b->fineArt = std::make_unique<Bitmap::FineArt>();
+  b->fineArt->make = std::move(make);
+  b->fineArt->scale = scale;
   return TRUE;
 }
 

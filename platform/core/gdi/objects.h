@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct Bitmap : Object {
   // this bitmap is drawn onto a bitmap that has a fine picture too.
   std::unique_ptr<Bitmap> fine;
   int fineScale = 1;
+  // A fine picture made the first time it is wanted (SetBitmapFineArt).
+  struct FineArt {
+    std::function<HBITMAP()> make;
+    int scale = 2;
+    std::unique_ptr<Bitmap> made;
+  };
+  std::unique_ptr<FineArt> fineArt;
 
   uint8_t* Row(int y) const { return data + (bottomUp ? height - 1 - y : y) * stride; }
   uint8_t* TopRow() const { return Row(0); }
@@ -37,6 +45,8 @@ struct Bitmap : Object {
 
 // A zeroed bitmap owning its pixels; null when the size is not usable.
 Bitmap* NewBitmap(int width, int height, int bpp, bool bottomUp);
+// The bitmap's fine picture at that scale, made now if it has a maker for it; null when it has none.
+const Bitmap* FinePictureOf(const Bitmap& b, int scale);
 
 struct Brush : Object {
   Brush() : Object(Kind::Brush) {}
