@@ -19,7 +19,8 @@ void CFormBack::CreateBackWindow() {
   CGlobalModule& m = Module();
   Create(m.windowClass, m.title, m.hInstance, nullptr);
   ChangeWindowStyle(window, GWL_STYLE, kFramelessDropped, kTaskbarStyles);
-  ChangeWindowStyle(window, GWL_EXSTYLE, kToolFrameExStyles, WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
+  ChangeWindowStyle(window, GWL_EXSTYLE, kToolFrameExStyles,
+                    WS_EX_LAYERED | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
 }
 
 bool CFormBack::Init() {
@@ -44,14 +45,16 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   HDC windowDc = GetDC(window);
   HDC memDc = CreateCompatibleDC(windowDc);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
-  HGDIOBJ old = SelectObject(memDc, bitmap);
+  // The shadow is the whole content: the window takes its pixels as they are, with no copy to draw on.
+  CImage shadow;
+  if constexpr (!build::kBackgroundHasChildren) {
+    const auto id = MAKEINTRESOURCEW(glider::res::program::kPngShadow);
+    LoadShadowPng(FindResourceW(nullptr, id, L"PNG"), &shadow, FindResourceW(nullptr, id, L"PNG2X"));
+  }
+  HBITMAP bitmap = shadow.IsNull() ? CreateCompatibleBitmap(windowDc, width, height) : nullptr;
+  HGDIOBJ old = SelectObject(memDc, bitmap != nullptr ? bitmap : static_cast<HBITMAP>(shadow));
   if constexpr (build::kBackgroundHasChildren) {
     for (CKXBaseControl* c : children) c->Paint(memDc);
-  } else if (HRSRC shadow =
-                 FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::program::kPngShadow), L"PNG")) {
-    DrawShadowPng(shadow, memDc,
-                  FindResourceW(nullptr, MAKEINTRESOURCEW(glider::res::program::kPngShadow), L"PNG2X"));
   }
   POINT origin{0, 0}, source{0, 0};
   SIZE size{width, height};
@@ -59,7 +62,7 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   UpdateLayeredWindow(window, windowDc, moveToOrigin ? &origin : nullptr, &size, memDc, &source, 0, &blend,
                       ULW_ALPHA);
   SelectObject(memDc, old);
-  DeleteObject(bitmap);
+  if (bitmap != nullptr) DeleteObject(bitmap);
   DeleteDC(memDc);
   ReleaseDC(window, windowDc);
 }
@@ -91,7 +94,8 @@ LRESULT CFormBack::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 void CFormBack::ShowBackground(bool keepPosition) {
   CGlobalModule& m = Module();
-  ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
+  ChangeWindowStyle(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW,
+                    WS_EX_APPWINDOW | (m.topMost == 1 ? WS_EX_TOPMOST : 0));
   RECT client{};
   GetClientRect(window, &client);
   // Where the login window goes, as it lies on this window.

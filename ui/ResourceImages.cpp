@@ -114,17 +114,13 @@ bool PremultiplyToNearest(CImage* picture) {
 
 }  // namespace
 
-bool DrawShadowPng(HRSRC resource, HDC target, HRSRC fine) {
-  CImage picture;
-  if (resource == nullptr || !DecodeResource(nullptr, resource, &picture)) return false;
-  PremultiplyToNearest(&picture);
+bool LoadShadowPng(HRSRC resource, CImage* picture, HRSRC fine) {
+  if (picture == nullptr || resource == nullptr || !DecodeResource(nullptr, resource, picture) ||
+      picture->IsNull())
+    return false;
+  PremultiplyToNearest(picture);
   if (fine != nullptr)
-    SetBitmapFineArt(static_cast<HBITMAP>(picture), FineArtMaker(nullptr, fine, PremultiplyToNearest), 2);
-  const RECT whole = WholePicture(picture);
-  if (picture.HasAlphaChannel())
-    BlendImage(target, picture, whole, whole);
-  else
-    StretchImage(target, picture, whole, whole);
+    SetBitmapFineArt(static_cast<HBITMAP>(*picture), FineArtMaker(nullptr, fine, PremultiplyToNearest), 2);
   return true;
 }
 

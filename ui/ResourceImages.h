@@ -19,9 +19,10 @@ struct Insets {
 bool LoadPngResource(HINSTANCE module, CImage* image, UINT id);
 // Premultiplies a 32-bit picture in place (rounding down); false for other depths.
 bool PremultiplyAlpha(CImage* image);
-// Draws a PNG resource of the program's own module at (0, 0) of target, premultiplied
-// with rounding to nearest; fine, when given, is its 2x art (a PNG2X resource).
-bool DrawShadowPng(HRSRC resource, HDC target, HRSRC fine = nullptr);
+// Loads a PNG resource of the program's own module premultiplied with rounding to nearest;
+// fine, when given, is its 2x art (a PNG2X resource), decoded when a scaled window first shows it.
+// False when there is no resource or no picture in it.
+bool LoadShadowPng(HRSRC resource, CImage* picture, HRSRC fine = nullptr);
 
 // The drawing primitives: a source rectangle of the picture into a destination
 // rectangle of target. Each selects the picture into a memory DC for the call.

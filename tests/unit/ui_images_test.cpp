@@ -49,12 +49,13 @@ TEST(ResourceImages, PremultiplyRoundsDownAndTheShadowRoundsToNearest) {
   EXPECT_EQ(PixelOf(image, 0, 0), 0x80193264u);
   EXPECT_EQ(PixelOf(image, 1, 0), 0x01000000u);
 
-  Canvas canvas(2, 1);
-  ASSERT_TRUE(
-      DrawShadowPng(FindResourceW(nullptr, MAKEINTRESOURCEW(ids::kPngTestAlpha), L"PNG"), canvas.dc()));
-  EXPECT_EQ(canvas.At(0, 0), 0x80193264u);
-  EXPECT_EQ(canvas.At(1, 0), 0x01010101u);
-  EXPECT_FALSE(DrawShadowPng(nullptr, canvas.dc()));
+  CImage shadow;
+  ASSERT_TRUE(LoadShadowPng(FindResourceW(nullptr, MAKEINTRESOURCEW(ids::kPngTestAlpha), L"PNG"), &shadow));
+  EXPECT_EQ(PixelOf(shadow, 0, 0), 0x80193264u);
+  EXPECT_EQ(PixelOf(shadow, 1, 0), 0x01010101u);
+  CImage none;
+  EXPECT_FALSE(LoadShadowPng(nullptr, &none));
+  EXPECT_TRUE(none.IsNull());
 }
 
 TEST(ResourceImages, PremultiplyTouchesOnly32BitPictures) {

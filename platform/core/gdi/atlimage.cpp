@@ -91,12 +91,11 @@ HBITMAP CImage::Detach() {
 
 HRESULT CImage::Load(const void* data, size_t size) {
   Destroy();
-  glider::core::PngPicture picture;
-  if (!glider::core::DecodePng(data, size, &picture)) return E_FAIL;
-  HBITMAP bitmap = glider::core::CreateBitmapFromPng(picture);
-  if (bitmap == nullptr) return E_OUTOFMEMORY;
+  bool alpha = false;
+  HBITMAP bitmap = glider::core::DecodePngBitmap(data, size, &alpha);
+  if (bitmap == nullptr) return E_FAIL;
   Attach(bitmap);
-  hasAlpha_ = picture.alpha;
+  hasAlpha_ = alpha;
   return S_OK;
 }
 

@@ -443,9 +443,13 @@ bool GetBitmapPixels(HBITMAP bitmap, PixelView* view) {
 
 bool GetDCFinePixels(HDC hdc, PixelView* view, int* scale) {
   Dc* dc = LookupDc(hdc);
-  if (dc == nullptr || !dc->state.bitmap->fine || scale == nullptr) return false;
-  *scale = dc->state.bitmap->fineScale;
-  return ViewOf(dc->state.bitmap->fine.get(), view);
+  if (dc == nullptr || scale == nullptr) return false;
+  const Bitmap& b = *dc->state.bitmap;
+  const int fineScale = b.fine ? b.fineScale : b.fineArt ? b.fineArt->scale : 0;
+  const Bitmap* fine = fineScale > 1 ? FinePictureOf(b, fineScale) : nullptr;
+  if (fine == nullptr) return false;
+  *scale = fineScale;
+  return ViewOf(fine, view);
 }
 
 }  // namespace glider::core

@@ -20,5 +20,8 @@ struct PngPicture {
 bool DecodePng(const void* data, size_t size, PngPicture* out);
 // A bottom-up DIB section: 32 bits per pixel with alpha, else 24.
 HBITMAP CreateBitmapFromPng(const PngPicture& picture);
+// The same decoded straight into the DIB section, with no copy on the way; null when the bytes are
+// no usable PNG. *alpha tells whether the file carries transparency.
+HBITMAP DecodePngBitmap(const void* data, size_t size, bool* alpha);
 
 }  // namespace glider::core

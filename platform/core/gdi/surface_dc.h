@@ -34,7 +34,8 @@ struct PixelView {
 };
 bool GetDCPixels(HDC hdc, PixelView* view);
 bool GetBitmapPixels(HBITMAP bitmap, PixelView* view);
-// The fine picture of the bitmap selected into a DC, and its scale; false when it has none.
+// The fine picture of the bitmap selected into a DC, and its scale (made now if the bitmap has a maker
+// for it); false when it has none.
 bool GetDCFinePixels(HDC hdc, PixelView* view, int* scale);
 
 // A region as a mask over its bounding box: box width x box height bytes, row
