@@ -31,13 +31,7 @@ BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags) {
 
 BOOL CImage::CreateEx(int width, int height, int bitsPerPixel, DWORD compression, const DWORD*, DWORD flags) {
   Destroy();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-  info.bmiHeader.biCompression = compression;
+  const BITMAPINFO info = glider::core::DibInfo(width, height, bitsPerPixel, compression);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) return FALSE;

@@ -24,17 +24,6 @@ bool BeginRead(const void* data, size_t size, png_image* image, bool* alpha) {
   return true;
 }
 
-BITMAPINFO BottomUpInfo(int width, int height, int bpp) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = static_cast<WORD>(bpp);
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 size_t DibStride(int width, int bpp) { return ((static_cast<size_t>(width) * bpp + 31) / 32) * 4; }
 
 }  // namespace
@@ -56,10 +45,21 @@ bool DecodePng(const void* data, size_t size, PngPicture* out) {
   return true;
 }
 
+BITMAPINFO DibInfo(int width, int height, int bpp, DWORD compression) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bpp);
+  info.bmiHeader.biCompression = compression;
+  return info;
+}
+
 HBITMAP CreateBitmapFromPng(const PngPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return nullptr;
   const int bpp = picture.alpha ? 32 : 24;
-  const BITMAPINFO info = BottomUpInfo(picture.width, picture.height, bpp);
+  const BITMAPINFO info = DibInfo(picture.width, picture.height, bpp);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) return nullptr;
@@ -77,7 +77,7 @@ HBITMAP DecodePngBitmap(const void* data, size_t size, bool* alpha) {
   if (alpha == nullptr || !BeginRead(data, size, &image, &withAlpha)) return nullptr;
   const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
   const int bpp = withAlpha ? 32 : 24;
-  const BITMAPINFO info = BottomUpInfo(width, height, bpp);
+  const BITMAPINFO info = DibInfo(width, height, bpp);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) {

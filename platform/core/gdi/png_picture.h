@@ -18,6 +18,8 @@ struct PngPicture {
 };
 
 bool DecodePng(const void* data, size_t size, PngPicture* out);
+// The header of a DIB section; a positive height is bottom-up.
+BITMAPINFO DibInfo(int width, int height, int bpp, DWORD compression = BI_RGB);
 // A bottom-up DIB section: 32 bits per pixel with alpha, else 24.
 HBITMAP CreateBitmapFromPng(const PngPicture& picture);
 // The same decoded straight into the DIB section, with no copy on the way; null when the bytes are
