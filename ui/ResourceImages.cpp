@@ -43,7 +43,8 @@ void ScaleByAlpha(CImage* image, Scale scale) {
     auto* p = static_cast<uint8_t*>(image->GetPixelAddress(0, y));
     for (int x = 0; x < image->GetWidth(); ++x, p += 4) {
       const unsigned a = p[3];
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(scale(p[c], a));
+      if (a == 255) continue;  // scaling by one changes nothing
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(a == 0 ? 0 : scale(p[c], a));
     }
   }
 }

@@ -116,6 +116,46 @@ bool RecordClearPixels(NativeWindow* n, const core::Window& w, RECT r) {
   return changed;
 }
 
+// Records which pixels are clear, all of them afresh, and gives the others as a region: one pass over the
+// pixels, since a skinned window of a million pixels is looked at whole when it is first shown.
+template <class Clear>
+cairo_region_t* RecordAllPixels(NativeWindow* n, const core::Window& w, Clear clear) {
+  const int width = w.pixels.width, height = w.pixels.height;
+  n->clearPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), false);
+  std::vector<cairo_rectangle_int_t> runs;
+  for (int y = 0; y < height; ++y) {
+    const size_t base = static_cast<size_t>(y) * static_cast<size_t>(width);
+    const uint32_t* row = w.pixels.pixels.data() + base;
+    int start = -1;
+    for (int x = 0; x < width; ++x) {
+      if (!clear(row[x])) {
+        if (start < 0) start = x;
+        continue;
+      }
+      n->clearPixels[base + static_cast<size_t>(x)] = true;
+      if (start >= 0) {
+        runs.push_back(cairo_rectangle_int_t{start, y, x - start, 1});
+        start = -1;
+      }
+    }
+    if (start >= 0) runs.push_back(cairo_rectangle_int_t{start, y, width - start, 1});
+  }
+  return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+}
+
+cairo_region_t* RecordAllPixels(NativeWindow* n, const core::Window& w) {
+  const ClearTest test(w);
+  switch (w.layered) {
+    case core::LayeredMode::PerPixelAlpha:
+      return RecordAllPixels(n, w, [](uint32_t p) { return (p >> 24) == 0; });
+    case core::LayeredMode::ColorKey:
+      return RecordAllPixels(n, w, [key = test.key](uint32_t p) { return (p & 0x00FFFFFF) == key; });
+    case core::LayeredMode::Opaque:
+      break;
+  }
+  return RecordAllPixels(n, w, [](uint32_t) { return false; });
+}
+
 // The recorded pixels that are not clear in r (clipped to the pixels).
 cairo_region_t* SolidPixelsIn(const NativeWindow* n, const core::Window& w, RECT r) {
   r.left = std::max<LONG>(r.left, 0);
@@ -147,10 +187,7 @@ bool UpdateSolidPixels(NativeWindow* n, const core::Window& w, PixelChange chang
     return true;
   }
   if (n->solidPixels) cairo_region_destroy(n->solidPixels);
-  const RECT all{0, 0, w.pixels.width, w.pixels.height};
-  n->clearPixels.assign(static_cast<size_t>(w.pixels.width) * static_cast<size_t>(w.pixels.height), false);
-  RecordClearPixels(n, w, all);
-  n->solidPixels = SolidPixelsIn(n, w, all);
+  n->solidPixels = RecordAllPixels(n, w);
   n->solidWidth = w.pixels.width;
   n->solidHeight = w.pixels.height;
   n->solidMode = w.layered;
@@ -413,7 +450,8 @@ gboolean ReleaseStillContent(gpointer data) {
 // has them at that scale.
 cairo_surface_t* ContentPicture(core::Window& w, int scale) {
   const core::PixelBuffer& fine = w.finePixels;
-  if (scale > 1 && w.scale == scale && fine.width == w.pixels.width * scale && fine.height == w.pixels.height * scale) {
+  if (scale > 1 && w.scale == scale && fine.width == w.pixels.width * scale &&
+      fine.height == w.pixels.height * scale) {
     cairo_surface_t* picture =
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w.finePixels.pixels.data()),
                                             CAIRO_FORMAT_ARGB32, fine.width, fine.height, fine.width * 4);
@@ -529,6 +567,11 @@ void SyncNative(core::Window& w) {
 void SyncShape(core::Window& w, PixelChange change, const RECT* dirty) {
   NativeWindow* n = NativeOf(w);
   if (!n) return;
+  // A keyed window with nothing painted on it yet is solid all over, which is no shape at all: its first
+  // paint shapes it.
+  if (change == PixelChange::All && w.layered == core::LayeredMode::ColorKey && !w.pixels.painted &&
+      !w.region && (w.colorKey & 0x00FFFFFF) != 0 && !n->shownShape && !n->shownInput && !n->solidPixels)
+    return;
   // The window shape is the region; without a compositor, clear pixels are cut out of
   // it too, so a shadow or a keyed frame is still drawn without a black surround.
   const bool layered = w.layered != core::LayeredMode::Opaque;

@@ -275,4 +275,26 @@ TEST(WindowCore, RedrawWithUpdateNowPaintsBeforeReturning) {
   DestroyWindow(w);
 }
 
+TEST(WindowCore, ShowingAgainPaintsOnlyWhatNeedsIt) {
+  WindowRecorder rec;
+  HWND w = rec.Create(WS_POPUP, 0, nullptr, {0, 0, 40, 30});
+  const auto paintsOnShowing = [&](auto whileHidden) {
+    ShowWindow(w, SW_HIDE);
+    whileHidden();
+    PumpMessages();
+    rec.Clear();
+    ShowWindow(w, SW_SHOWNORMAL);
+    PumpMessages();
+    return rec.Of(w, WM_PAINT).size();
+  };
+  EXPECT_EQ(paintsOnShowing([] {}), 1u) << "never painted";
+  EXPECT_EQ(paintsOnShowing([] {}), 0u) << "its pixels are kept whole while hidden";
+  const RECT part{2, 2, 6, 6};
+  EXPECT_EQ(paintsOnShowing([&] { InvalidateRect(w, &part, FALSE); }), 1u) << "invalidated while hidden";
+  EXPECT_EQ(paintsOnShowing([&] { SetWindowPos(w, nullptr, 0, 0, 50, 30, SWP_NOMOVE | SWP_NOZORDER); }), 1u)
+      << "a new size";
+  EXPECT_EQ(paintsOnShowing([] {}), 0u);
+  DestroyWindow(w);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Layered windows: content given once with its per-pixel alpha, or painted as usual
 // with a colour key that is transparent to sight and pointer.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <mutex>
 
 #include "platform/core/gdi/surface_dc.h"
@@ -19,9 +21,17 @@ Window* Layered(HWND hwnd) {
 
 // Fills the buffer with the source's pixels from (sx, sy); pixels outside the source stay transparent.
 void CopyContent(PixelBuffer& to, const PixelView& src, int sx, int sy, unsigned constantAlpha) {
+  // Whole rows of 32-bit pixels taken as they are: their bytes are already the buffer's B, G, R, A.
+  const bool asTheyAre = std::endian::native == std::endian::little && constantAlpha == 255 &&
+                         src.bitsPerPixel == 32 && sx >= 0 && sy >= 0 && sx + to.width <= src.width &&
+                         sy + to.height <= src.height;
   for (int y = 0; y < to.height; ++y) {
     uint32_t* out = to.pixels.data() + static_cast<size_t>(y) * to.width;
     const int row = sy + y;
+    if (asTheyAre) {
+      std::memcpy(out, src.top + row * src.pitch + sx * 4, static_cast<size_t>(to.width) * 4);
+      continue;
+    }
     for (int x = 0; x < to.width; ++x) {
       const int col = sx + x;
       if (row < 0 || row >= src.height || col < 0 || col >= src.width) {
@@ -67,6 +77,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* destPoint, SIZE* size, HDC hdcSr
       const unsigned constantAlpha = blend ? blend->SourceConstantAlpha : 255;
       const int sx = srcPoint ? srcPoint->x : 0, sy = srcPoint ? srcPoint->y : 0;
       CopyContent(w->pixels, src, sx, sy, constantAlpha);
+      w->pixels.painted = true;
       // A scaled window takes the source's fine picture of its scale too.
       PixelView fine;
       int scale = 1;

@@ -80,7 +80,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   ReleaseWindowDC(ps->hdc);
-  if (Window* w = WindowManager::Get().Find(hwnd)) GetDriver().Present(*w, ps->rcPaint);
+  if (Window* w = WindowManager::Get().Find(hwnd)) {
+    const RECT& r = ps->rcPaint;
+    if (r.left <= 0 && r.top <= 0 && r.right >= w->pixels.width && r.bottom >= w->pixels.height)
+      w->pixels.painted = true;
+    GetDriver().Present(*w, ps->rcPaint);
+  }
   return TRUE;
 }
 

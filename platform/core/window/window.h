@@ -33,6 +33,9 @@ struct PixelBuffer {
   // A web engine draws the window, or the desktop holds a layered window's content: one pixel is kept,
   // whatever its size, for painting that shows nowhere.
   bool drawnElsewhere = false;
+  // Every pixel has been painted (or given as layered content) since the last change of size: showing
+  // the window again needs no repaint.
+  bool painted = false;
   void Resize(int w, int h);
 };
 

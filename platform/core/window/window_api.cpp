@@ -96,7 +96,9 @@ void SetVisible(Window& w, bool visible) {
   if (Window* again = Owned(h)) {
     if (visible) {
       WindowManager::Get().Raise(*again);
-      if (!again->IsChild()) InvalidateRect(h, nullptr, FALSE);
+      // Pixels kept whole from before it was hidden are shown as they are; what was invalidated
+      // meanwhile is still painted.
+      if (!again->IsChild() && !again->pixels.painted) InvalidateRect(h, nullptr, FALSE);
     }
     GetDriver().WindowShown(*again);
     if (!visible) ActivateNext(*again);

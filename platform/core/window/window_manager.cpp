@@ -17,6 +17,7 @@ void PixelBuffer::Resize(int w, int h) {
   if (w == width && h == height) return;
   width = w;
   height = h;
+  painted = false;
   // A fresh vector: assigning fewer pixels would keep the larger allocation.
   std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), 0).swap(pixels);
 }
