@@ -74,6 +74,14 @@ TEST(StretchBlt, SamplesTheNearestPixelBothWays) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(big.At(x, y), colors[(y / 2) * 2 + x / 2]);
   ASSERT_TRUE(StretchBlt(small.dc(), 0, 0, 1, 1, big.dc(), 2, 2, 2, 2, SRCCOPY));
   EXPECT_EQ(small.At(0, 0), colors[3]);
+  // Columns whose source lies past the picture keep their pixels, on repeated rows too.
+  Canvas wide(4, 4);
+  const uint32_t grey = Argb(255, 9, 9, 9);
+  wide.Fill(grey);
+  ASSERT_TRUE(StretchBlt(wide.dc(), 0, 0, 4, 4, src.dc(), 1, 0, 2, 2, SRCCOPY));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(wide.At(x, y), x < 2 ? colors[(y / 2) * 2 + 1] : grey) << x << "," << y;
 }
 
 TEST(BitBlt, CopiesBetweenRowOrdersAndWithinOneBitmap) {

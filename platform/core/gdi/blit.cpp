@@ -1,7 +1,9 @@
 // BitBlt, StretchBlt, AlphaBlend, TransparentBlt, FillRect and single pixels.
 // Our own loops, so that rounding and colour keys give the Windows results.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/gdi/blend.h"
@@ -60,6 +62,36 @@ bool FineTransfer(const Dc& dest, const Transfer& t, Transfer* out) {
   return true;
 }
 
+const auto kCopy = [](Bgra s, Bgra, Bgra* out) {
+  *out = s;
+  return true;
+};
+
+// A copy between 32-bit pictures: whole pixels, and a row whose source row is the one before's (a stretched
+// slice) is that row again.
+void CopyRows32(const Transfer& t, const Bitmap& s, Bitmap& d, const RECT& area,
+                const std::vector<int>& columns) {
+  const int64_t h = t.to.bottom - t.to.top;
+  const bool everyColumn = std::find(columns.begin(), columns.end(), -1) == columns.end();
+  const size_t rowBytes = static_cast<size_t>(area.right - area.left) * 4;
+  int64_t lastSrcY = -1;
+  const uint8_t* lastRow = nullptr;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int64_t srcY = t.sy + (static_cast<int64_t>(y - t.to.top) * t.sh) / h;
+    if (srcY < 0 || srcY >= s.height) continue;
+    uint8_t* drow = d.Row(y) + static_cast<ptrdiff_t>(area.left) * 4;
+    if (everyColumn && srcY == lastSrcY) {
+      std::memcpy(drow, lastRow, rowBytes);
+    } else {
+      const uint8_t* srow = s.Row(static_cast<int>(srcY));
+      for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] >= 0) std::memcpy(drow + i * 4, srow + static_cast<ptrdiff_t>(columns[i]) * 4, 4);
+    }
+    lastSrcY = srcY;
+    lastRow = drow;
+  }
+}
+
 // Calls op(src, dst) -> bool (write) for every destination pixel inside the
 // drawable area whose nearest source pixel lies inside the source bitmap.
 template <class Op>
@@ -80,6 +112,12 @@ void Run(const Transfer& t, Op op) {
   for (int x = area.left; x < area.right; ++x) {
     const int64_t srcX = t.sx + (static_cast<int64_t>(x - t.to.left) * t.sw) / w;
     columns[static_cast<size_t>(x - area.left)] = srcX < 0 || srcX >= s->width ? -1 : static_cast<int>(srcX);
+  }
+  if constexpr (std::is_same_v<Op, std::remove_const_t<decltype(kCopy)>>) {
+    if (s->bpp == 32 && d.bpp == 32) {
+      CopyRows32(t, *s, d, area, columns);
+      return;
+    }
   }
   for (int y = area.top; y < area.bottom; ++y) {
     const int64_t srcY = t.sy + (static_cast<int64_t>(y - t.to.top) * t.sh) / h;
@@ -122,11 +160,6 @@ void FillAll(const Dc& dc, const RECT& rect, Bgra color) {
 bool SourceInside(const Bitmap& s, int x, int y, int w, int h) {
   return x >= 0 && y >= 0 && w >= 0 && h >= 0 && int64_t{x} + w <= s.width && int64_t{y} + h <= s.height;
 }
-
-const auto kCopy = [](Bgra s, Bgra, Bgra* out) {
-  *out = s;
-  return true;
-};
 
 // Whole rows of a 32-bit copy at natural size.
 bool FastCopy(Dc* dest, int x, int y, int w, int h, const Bitmap& s, int sx, int sy) {

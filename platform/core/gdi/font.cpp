@@ -1,5 +1,8 @@
 // Fonts: a LOGFONTW and the Pango description it maps to.
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "platform/core/gdi/font_map.h"
 #include "platform/core/gdi/objects.h"
@@ -18,10 +21,23 @@ double EmPixels(PangoFontDescription* desc, int height) {
   if (height < 0) return -height;
   constexpr double kProbe = 100.0;
   pango_font_description_set_absolute_size(desc, kProbe * PANGO_SCALE);
-  PangoFontMetrics* metrics = pango_context_get_metrics(FontContext(), desc, nullptr);
-  const double cell = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
-                      double(PANGO_SCALE);
-  pango_font_metrics_unref(metrics);
+  // Measuring loads the face's fonts for a whole sample text: once for each face, weight and style.
+  static std::mutex lock;
+  static std::map<std::string, double> cells;
+  char* key = pango_font_description_to_string(desc);
+  const std::string name = key != nullptr ? key : "";
+  g_free(key);
+  std::lock_guard guard(lock);
+  auto known = cells.find(name);
+  if (known == cells.end()) {
+    PangoFontMetrics* metrics = pango_context_get_metrics(FontContext(), desc, nullptr);
+    const double measured =
+        (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+        double(PANGO_SCALE);
+    pango_font_metrics_unref(metrics);
+    known = cells.emplace(name, measured).first;
+  }
+  const double cell = known->second;
   return cell > 0 ? height * kProbe / cell : height;
 }
 

@@ -96,7 +96,8 @@ HDC GetDC(HWND hwnd) {
 
 int ReleaseDC(HWND hwnd, HDC dc) {
   ReleaseWindowDC(dc);
-  if (Window* w = WindowManager::Get().Find(hwnd))
+  // What is drawn on a layered window's own DC shows nowhere: its content comes whole.
+  if (Window* w = WindowManager::Get().Find(hwnd); w && w->layered != LayeredMode::PerPixelAlpha)
     GetDriver().Present(*w, RECT{0, 0, w->Width(), w->Height()});
   return 1;
 }
