@@ -211,7 +211,10 @@ def background(path, p, with_card):
            f"roundrectangle {points(2, 2)} {sc(w - 3)},{sc(h - 3)} {points(8, 8)}", "-blur", f"0x{sc(2)}",
            "(", tmp, "(", "-size", f"{sc(w - 8)}x{sc(h - 8)}", "xc:none", "-fill", "white", "-draw",
            f"roundrectangle 0,0 {sc(w - 9)},{sc(h - 9)} {points(5, 5)}", ")", "-compose", "DstIn", "-composite", ")",
-           "-compose", "Over", "-geometry", at(4, 4), "-composite", png32(path))
+           "-compose", "Over", "-geometry", at(4, 4), "-composite",
+           # Rows filtered by Sub alone decode in half the time of adaptive filters, and this picture is
+           # decoded on the way to the first window.
+           "-define", "png:compression-filter=1", png32(path))
     os.remove(tmp)
 
 
