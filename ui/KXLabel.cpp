@@ -55,6 +55,12 @@ void CKXLabel::DrawLine(HDC dc, const std::wstring& line, RECT r, int textHeight
 
 void CKXLabel::Paint(HDC dc) {
   if (!visible) return;
+  // An empty label draws nothing and is no wider than its text: no font is made for it, since the
+  // first font sets up the whole text machinery.
+  if (text.empty() && !opaque) {
+    if (autoWidth) bounds.right = bounds.left;
+    return;
+  }
   const int saved = SaveDC(dc);
   ::SetBkColor(dc, backColor);
   SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);

@@ -1,6 +1,7 @@
 // Labels and buttons: fonts, shortening, the button's state machine and hover looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,22 @@ TEST(KXLabel, TextWidthIsCachedUntilTheTextChangesAndCappedByMaxWidth) {
   label.SetAutoWidth(true, 100);
   label.SetText(kLongText, false);
   EXPECT_EQ(label.GetTextWidth(), 100);
+}
+
+TEST(KXLabel, AnEmptyLabelDrawsNothingTakesNoWidthAndMakesNoFont) {
+  LabelProbe label;
+  const RECT r{2, 2, 80, 20};
+  label.SetRect(&r);
+  label.SetFontSize(14, 0, false);
+  ASSERT_TRUE(label.fontDirty);
+  const std::vector<uint32_t> shown = Painted(100, 24, label);
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [&](uint32_t p) { return p == shown[0]; }));
+  EXPECT_EQ(label.bounds.right, label.bounds.left);
+  EXPECT_TRUE(label.fontDirty);
+  label.SetText(L"Thornmere", false);
+  Painted(100, 24, label);
+  EXPECT_GT(label.bounds.right, label.bounds.left);
+  EXPECT_FALSE(label.fontDirty);
 }
 
 TEST(KXLabel, AutoWidthLabelWithMaxWidthEndsThatWideWithAShortenedText) {
