@@ -83,10 +83,9 @@ std::vector<MessageBoxRecord> HeadlessDriver::MessageBoxes() {
 
 int HeadlessDriver::OpenMessageBoxes() {
   std::lock_guard<std::mutex> lock(mutex_);
-  int n = 0;
-  for (size_t i : open_)
-    if (boxes_[i].answer == 0) ++n;
-  return n;
+  // An answered box is open until the client's MessageBox call has returned: a message posted before
+  // that would still reach the client inside the box's loop.
+  return static_cast<int>(open_.size());
 }
 
 bool HeadlessDriver::AnswerMessageBox(int answer) {

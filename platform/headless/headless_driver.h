@@ -75,6 +75,7 @@ class HeadlessDriver : public core::Driver {
   // Answers every message box at once; without one, boxes stay open until AnswerMessageBox.
   void SetMessageBoxAnswerer(std::function<int(const core::MessageBoxRequest&)> answerer);
   std::vector<MessageBoxRecord> MessageBoxes();
+  // Boxes whose MessageBox call has not returned, answered or not.
   int OpenMessageBoxes();
   // How often an open box was brought forward.
   int MessageBoxRaises();

@@ -125,7 +125,9 @@ class SoakWithTheRealEngine(DesktopTestCase):
             }
 
         self.assertTrue(wait_for(lambda: count("/_autoplay") >= 1, timeout=60), "the login page never loaded")
-        login_windows = len(client_windows())
+        # Between rounds only the login window and the background behind it are left. Counting them
+        # when the page first asks would race the first round's game window.
+        login_windows = 2
         start = settled(WARM_UP, WARM_UP)
         polls = count("/_autoplay")
         self.assertEqual(sim.control("autoplayrounds=%d" % (WARM_UP + CYCLES))[0], 200)
