@@ -167,12 +167,14 @@ TEST_F(UpgradeFlow, AStalledDownloadEndsAtItsDeadlineWithItsProgressShownMeanwhi
              module->formUpgrade.progressLabel.GetText() == L"正在下载新版本，已完成 0%";
     };
     ASSERT_TRUE(WaitUntil(progressShown, 10000));
+    // The worker tells of the failure before it deletes the partial file: the windows may be back first.
     ASSERT_TRUE(WaitUntil(
         [&] {
-          return IsWindowVisible(login) && IsWindowVisible(back) && !IsWindowVisible(module->formUpgrade.GetHwnd());
+          return IsWindowVisible(login) && IsWindowVisible(back) &&
+                 !IsWindowVisible(module->formUpgrade.GetHwnd()) &&
+                 !std::filesystem::exists(P(GetUpgradeProgramPath()));
         },
         20000));
-    EXPECT_FALSE(std::filesystem::exists(P(GetUpgradeProgramPath())));
     PostMessageW(login, 1225, 0, 0);
   });
   EXPECT_EQ(code, 0);
