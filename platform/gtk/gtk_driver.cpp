@@ -317,6 +317,7 @@ void Install(const char* programName) {
   // ones of that size into the heap, which keeps what it once held; a fixed one keeps them mapped,
   // so freeing them gives the memory back. Only the program's own: a host process keeps its malloc.
   if (programName != nullptr) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  TrimHeapWhenStill(programName != nullptr);
   // The web engine's cookie store, stored data and cache are created by its own processes,
   // which take our file-mode mask: the program keeps them the user's alone. A host keeps its own.
   if (programName != nullptr) core::KeepNewFilesPrivate();

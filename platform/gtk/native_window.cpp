@@ -1,5 +1,7 @@
 #include "platform/gtk/native_window.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "platform/core/atl/message_loop.h"
@@ -429,6 +431,7 @@ void DestroyNative(core::Window& w) {
 namespace {
 
 constexpr guint kStillContentMs = 1000;
+bool gTrimHeapWhenStill = false;
 
 gboolean ReleaseStillContent(gpointer data) {
   core::WindowManager& m = core::WindowManager::Get();
@@ -442,6 +445,8 @@ gboolean ReleaseStillContent(gpointer data) {
     w->pixels.drawnElsewhere = true;
     w->pixels.Resize(w->pixels.width, w->pixels.height);
     w->finePixels.Resize(0, 0);
+    // Decoded pictures, font set-up and the engine's start leave free pages scattered through the heap.
+    if (gTrimHeapWhenStill) malloc_trim(0);
   }
   return G_SOURCE_REMOVE;
 }
@@ -487,6 +492,8 @@ void KeepLayeredContent(core::Window& w) {
   if (n->releaseTimer) g_source_remove(n->releaseTimer);
   n->releaseTimer = g_timeout_add(kStillContentMs, ReleaseStillContent, n->hwnd);
 }
+
+void TrimHeapWhenStill(bool trim) { gTrimHeapWhenStill = trim; }
 
 void KeepOwnedAbove(core::Window& owner) {
   for (core::Window* owned : core::WindowManager::Get().OwnedBy(owner.handle)) {

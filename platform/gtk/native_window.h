@@ -62,5 +62,8 @@ void SyncShape(core::Window& w, PixelChange change = PixelChange::All, const REC
 // Hands a layered window's new content to the X server; the record keeps its pixels only while
 // they keep changing (an animation), since the server's copy is the one drawn.
 void KeepLayeredContent(core::Window& w);
+// When the process is the program's own: once a layered window's content goes still, the heap pages that
+// start-up freed go back to the system too. A host keeps its malloc as it runs it.
+void TrimHeapWhenStill(bool trim);
 
 }  // namespace glider::gtk
