@@ -13,6 +13,8 @@ set(GLIDER_LAYER_USES_forms app ui browser net stats util)
 set(GLIDER_LAYER_USES_app forms ui browser net stats util)
 # Below every folder.
 set(GLIDER_LAYER_BASE lib res)
+# System libraries a folder uses itself, beyond the platform's.
+set(GLIDER_LAYER_LIBS_ui PkgConfig::ZLIB)
 
 # The include folder a layer compiles against.
 function(glider_layer_view layer out)
@@ -38,6 +40,7 @@ function(glider_app_layers prefix define)
     glider_layer_view(${layer} view)
     target_include_directories(${target} PRIVATE ${view})
     target_link_libraries(${target} PUBLIC glider_platform_core PkgConfig::JSONCPP PkgConfig::SODIUM Threads::Threads)
+    target_link_libraries(${target} PRIVATE ${GLIDER_LAYER_LIBS_${layer}})
     foreach(used ${GLIDER_LAYER_USES_${layer}})
       target_link_libraries(${target} PUBLIC ${prefix}_${used})
     endforeach()

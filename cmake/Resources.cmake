@@ -1,6 +1,6 @@
 # Resources compiled into a deliverable: a manifest lists one resource a line,
 #   TYPE ID VALUE
-# where TYPE is STRING (VALUE is the text), or PNG, PNG2X, BITMAP, ICON, MENU (VALUE is
+# where TYPE is STRING (VALUE is the text), or PNG, PNG2X, RUNS, BITMAP, ICON, MENU (VALUE is
 # a file beside the manifest). The generated C++ file defines the module's table.
 set(GLIDER_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GenerateResources.cmake)
 
@@ -9,7 +9,7 @@ function(glider_resources target manifest)
   file(STRINGS ${manifest} lines ENCODING UTF-8)
   set(deps ${manifest})
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(PNG2X|PNG|BITMAP|ICON|MENU)[ \t]+[0-9]+[ \t]+(.+)$")
+    if(line MATCHES "^(PNG2X|PNG|RUNS|BITMAP|ICON|MENU)[ \t]+[0-9]+[ \t]+(.+)$")
       list(APPEND deps ${dir}/${CMAKE_MATCH_2})
     endif()
   endforeach()

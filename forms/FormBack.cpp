@@ -48,8 +48,7 @@ void CFormBack::RenderLayered(bool moveToOrigin) {
   // The shadow is the whole content: the window takes its pixels as they are, with no copy to draw on.
   CImage shadow;
   if constexpr (!build::kBackgroundHasChildren) {
-    const auto id = MAKEINTRESOURCEW(glider::res::program::kPngShadow);
-    LoadShadowPng(FindResourceW(nullptr, id, L"PNG"), &shadow, FindResourceW(nullptr, id, L"PNG2X"));
+    LoadWindowArt(glider::res::program::kPngShadow, &shadow);
   }
   HBITMAP bitmap = shadow.IsNull() ? CreateCompatibleBitmap(windowDc, width, height) : nullptr;
   HGDIOBJ old = SelectObject(memDc, bitmap != nullptr ? bitmap : static_cast<HBITMAP>(shadow));

@@ -79,6 +79,9 @@ LINK_CAPTIONS = {"LOGIN_SITE": "官方网站", "LOGIN_SITE2": "游戏官网", "L
 K = 1
 # Pictures without 2x art.
 NO_FINE = ()
+# Pictures also stored as runs (runs/<id>.runs, type RUNS), which decode several times faster than a PNG:
+# the art a window shows as soon as the program starts.
+AS_RUNS = ("SHADOW",)
 
 
 def sc(v):
@@ -385,8 +388,44 @@ def draw_build(build, column):
     if column == 1:
         # The program's icon for the desktop's icon theme at 256 pixels (not compiled in).
         icon(os.path.join(HERE, "desktop", "thornmere-256.png"), p, 256)
+    for name in AS_RUNS:
+        if name in ids:
+            write_runs(path(name), os.path.join(out, "runs", f"{ids[name]}.runs"))
     write_manifest(build, out, ids, fine, bitmap_id, icon_id, column)
     write_ids(build, out, ids, column)
+
+
+def write_runs(png, path):
+    """The picture's pixels premultiplied (rounded to nearest) as B, G, R, A, in runs of one pixel repeated,
+    deflated: "RUNS", the width, the height and the inflated size (32-bit little-endian), then the deflated
+    runs, each a count (LEB128) and its pixel, row after row (ui/ArtRuns.h reads them)."""
+    size = subprocess.run(["identify", "-format", "%w %h", png], check=True, capture_output=True, text=True)
+    width, height = map(int, size.stdout.split())
+    rgba = subprocess.run(["convert", png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    assert len(rgba) == width * height * 4
+    runs = bytearray()
+
+    def put(pixel, count):
+        while count >= 0x80:
+            runs.append(count & 0x7F | 0x80)
+            count >>= 7
+        runs.append(count)
+        runs.extend(pixel)
+
+    last, count = None, 0
+    for i in range(0, len(rgba), 4):
+        r, g, b, a = rgba[i:i + 4]
+        pixel = bytes(((b * a + 127) // 255, (g * a + 127) // 255, (r * a + 127) // 255, a))
+        if pixel == last:
+            count += 1
+            continue
+        if last is not None:
+            put(last, count)
+        last, count = pixel, 1
+    put(last, count)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"RUNS" + struct.pack("<III", width, height, len(runs)) + zlib.compress(bytes(runs), 9))
 
 
 def write_manifest(build, out, ids, fine, bitmap_id, icon_id, column):
@@ -404,6 +443,9 @@ def write_manifest(build, out, ids, fine, bitmap_id, icon_id, column):
         lines.append(f"PNG {pid} png/{pid}.png\n")
     for pid in fine:
         lines.append(f"PNG2X {pid} png2x/{pid}.png\n")
+    for name in AS_RUNS:
+        if name in ids:
+            lines.append(f"RUNS {ids[name]} runs/{ids[name]}.runs\n")
     with open(os.path.join(out, "resources.txt"), "w", encoding="utf-8") as f:
         f.writelines(lines)
 

@@ -8,7 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
   desktop-file-utils \
-  libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libpng-dev \
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libpng-dev zlib1g-dev \
   dpkg-dev file lintian appstream \
   libsoup-3.0-dev glib-networking libjsoncpp-dev libsodium-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \

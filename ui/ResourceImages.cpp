@@ -4,11 +4,13 @@
 
 #include "platform/fine_pictures.h"
 #include "platform/globalmem.h"
+#include "ui/ArtRuns.h"
 
 namespace {
 
 const wchar_t kPngType[] = L"PNG";
 const wchar_t kFinePngType[] = L"PNG2X";
+const wchar_t kRunsType[] = L"RUNS";
 
 // Resource bytes go through a global block and a stream, as the image class
 // decodes from a stream. False when the block or the stream cannot be had.
@@ -113,6 +115,12 @@ bool PremultiplyToNearest(CImage* picture) {
   return true;
 }
 
+// The 2x art of a picture premultiplied to nearest, decoded when a scaled window first shows it.
+void SetFineShadowArt(CImage* picture, HRSRC fine) {
+  if (fine != nullptr)
+    SetBitmapFineArt(static_cast<HBITMAP>(*picture), FineArtMaker(nullptr, fine, PremultiplyToNearest), 2);
+}
+
 }  // namespace
 
 bool LoadShadowPng(HRSRC resource, CImage* picture, HRSRC fine) {
@@ -120,9 +128,21 @@ bool LoadShadowPng(HRSRC resource, CImage* picture, HRSRC fine) {
       picture->IsNull())
     return false;
   PremultiplyToNearest(picture);
-  if (fine != nullptr)
-    SetBitmapFineArt(static_cast<HBITMAP>(*picture), FineArtMaker(nullptr, fine, PremultiplyToNearest), 2);
+  SetFineShadowArt(picture, fine);
   return true;
+}
+
+bool LoadWindowArt(UINT id, CImage* picture) {
+  if (picture == nullptr) return false;
+  const LPCWSTR name = MAKEINTRESOURCEW(id);
+  HRSRC fine = FindResourceW(nullptr, name, kFinePngType);
+  if (HRSRC runs = FindResourceW(nullptr, name, kRunsType);
+      runs != nullptr &&
+      DecodeArtRuns(LockResource(LoadResource(nullptr, runs)), SizeofResource(nullptr, runs), picture)) {
+    SetFineShadowArt(picture, fine);
+    return true;
+  }
+  return LoadShadowPng(FindResourceW(nullptr, name, kPngType), picture, fine);
 }
 
 RECT WholePicture(const CImage& picture) { return RECT{0, 0, picture.GetWidth(), picture.GetHeight()}; }

@@ -23,6 +23,9 @@ bool PremultiplyAlpha(CImage* image);
 // fine, when given, is its 2x art (a PNG2X resource), decoded when a scaled window first shows it.
 // False when there is no resource or no picture in it.
 bool LoadShadowPng(HRSRC resource, CImage* picture, HRSRC fine = nullptr);
+// The same for picture id of the program's own module, from its RUNS resource where it has one (the
+// same pixels, quicker to decode), else from its PNG.
+bool LoadWindowArt(UINT id, CImage* picture);
 
 // The drawing primitives: a source rectangle of the picture into a destination
 // rectangle of target. Each selects the picture into a memory DC for the call.

@@ -8,7 +8,8 @@
 namespace glider::core {
 
 // Png2x: a PNG picture's art at twice the size (type "PNG2X"), for windows shown at scale 2.
-enum class ResourceKind : uint8_t { String, Png, Bitmap, Icon, Menu, Png2x };
+// Runs: a picture's premultiplied pixels as deflated runs (type "RUNS"), quicker to decode than a PNG.
+enum class ResourceKind : uint8_t { String, Png, Bitmap, Icon, Menu, Png2x, Runs };
 
 struct ResourceEntry {
   ResourceKind kind;

@@ -17,10 +17,18 @@ bool SameName(LPCWSTR a, const wchar_t* b) {
 bool KindOfType(LPCWSTR type, ResourceKind* kind) {
   if (type == nullptr) return false;
   if (!IS_INTRESOURCE(type)) {
-    if (SameName(type, L"PNG")) *kind = ResourceKind::Png;
-    else if (SameName(type, L"PNG2X")) *kind = ResourceKind::Png2x;
-    else return false;
-    return true;
+    static const struct {
+      const wchar_t* name;
+      ResourceKind kind;
+    } kNamed[] = {
+        {L"PNG", ResourceKind::Png}, {L"PNG2X", ResourceKind::Png2x}, {L"RUNS", ResourceKind::Runs}};
+    for (const auto& named : kNamed) {
+      if (SameName(type, named.name)) {
+        *kind = named.kind;
+        return true;
+      }
+    }
+    return false;
   }
   switch (reinterpret_cast<uintptr_t>(type)) {
     case 2:
