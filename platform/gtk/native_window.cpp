@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "platform/core/atl/message_loop.h"
@@ -128,19 +130,16 @@ cairo_region_t* RecordAllPixels(NativeWindow* n, const core::Window& w, Clear cl
   for (int y = 0; y < height; ++y) {
     const size_t base = static_cast<size_t>(y) * static_cast<size_t>(width);
     const uint32_t* row = w.pixels.pixels.data() + base;
-    int start = -1;
-    for (int x = 0; x < width; ++x) {
-      if (!clear(row[x])) {
-        if (start < 0) start = x;
-        continue;
-      }
-      n->clearPixels[base + static_cast<size_t>(x)] = true;
-      if (start >= 0) {
-        runs.push_back(cairo_rectangle_int_t{start, y, x - start, 1});
-        start = -1;
-      }
+    // A run of solid pixels, then a run of clear ones, whose flags are set a word at a time.
+    for (int x = 0; x < width;) {
+      const int solid = x;
+      while (x < width && !clear(row[x])) ++x;
+      if (x > solid) runs.push_back(cairo_rectangle_int_t{solid, y, x - solid, 1});
+      const int cleared = x;
+      while (x < width && clear(row[x])) ++x;
+      const auto flags = n->clearPixels.begin() + static_cast<std::ptrdiff_t>(base);
+      std::fill(flags + cleared, flags + x, true);
     }
-    if (start >= 0) runs.push_back(cairo_rectangle_int_t{start, y, width - start, 1});
   }
   return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
 }
