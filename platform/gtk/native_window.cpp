@@ -535,9 +535,11 @@ void SyncNative(core::Window& w) {
 
   int width = std::max(1, w.Width()), height = std::max(1, w.Height());
   KeepSkinnedSize(n, w, width, height);
-  int curW = 0, curH = 0;
-  gtk_window_get_size(gw, &curW, &curH);
-  if (curW != width || curH != height) gtk_window_resize(gw, width, height);
+  // GDK's own record of the size: GTK's answer for a window it has not shown looks the monitor and its work
+  // area up on the X server, four round trips each time a window is moved or restyled.
+  GdkWindow* gdk = gtk_widget_get_window(n->window);
+  if (!gdk || gdk_window_get_width(gdk) != width || gdk_window_get_height(gdk) != height)
+    gtk_window_resize(gw, width, height);
   gtk_window_set_default_size(gw, width, height);
   if (n->lastX != w.rect.left || n->lastY != w.rect.top || !n->mapped) {
     gtk_window_move(gw, w.rect.left, w.rect.top);
@@ -546,10 +548,7 @@ void SyncNative(core::Window& w) {
   }
 
   bool show = w.visible && OnScreen(w.rect);
-  if (!n->mapped) {
-    if (GdkWindow* gdk = gtk_widget_get_window(n->window))
-      gdk_window_move_resize(gdk, w.rect.left, w.rect.top, width, height);
-  }
+  if (!n->mapped && gdk) gdk_window_move_resize(gdk, w.rect.left, w.rect.top, width, height);
   if (show && !n->mapped) {
     gtk_widget_show(n->window);
     gtk_window_move(gw, w.rect.left, w.rect.top);
