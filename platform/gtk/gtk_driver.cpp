@@ -152,7 +152,28 @@ class GtkDriver : public core::Driver {
   bool ModifyTrayIcon(const core::TrayIcon& icon) override { return Trays().Modify(icon); }
   void RemoveTrayIcon(HWND owner, UINT id) override { Trays().Remove(owner, id); }
 
+  ~GtkDriver() override {
+    if (monitorsKept_) g_source_remove(monitorsKept_);
+  }
+
   std::vector<core::MonitorArea> Monitors() override {
+    if (std::this_thread::get_id() != uiThread_) return ReadMonitors();
+    // Placing a window asks several times in one handler, and GDK reads each work area from the X server
+    // every time. The answer holds until the main loop next runs, when a change could first be seen.
+    if (!monitorsKept_) {
+      monitors_ = ReadMonitors();
+      monitorsKept_ = g_idle_add_full(
+          G_PRIORITY_HIGH,
+          +[](gpointer self) -> gboolean {
+            static_cast<GtkDriver*>(self)->monitorsKept_ = 0;
+            return G_SOURCE_REMOVE;
+          },
+          this, nullptr);
+    }
+    return monitors_;
+  }
+
+  static std::vector<core::MonitorArea> ReadMonitors() {
     GdkDisplay* display = gdk_display_get_default();
     std::vector<core::MonitorArea> monitors;
     const int count = display ? gdk_display_get_n_monitors(display) : 0;
@@ -265,6 +286,8 @@ class GtkDriver : public core::Driver {
 
  private:
   std::vector<std::pair<HWND, GtkWidget*>> openBoxes_;  // message boxes waiting, oldest first
+  std::vector<core::MonitorArea> monitors_;             // as read in this round of the main loop
+  guint monitorsKept_ = 0;                              // the idle source that forgets them
   // Never torn down at exit: the desktop drops the icons with our connections.
   static TrayIcons& Trays() {
     static auto* trays = new TrayIcons();
