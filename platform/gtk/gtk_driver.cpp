@@ -340,6 +340,10 @@ void Install(const char* programName) {
   // ones of that size into the heap, which keeps what it once held; a fixed one keeps them mapped,
   // so freeing them gives the memory back. Only the program's own: a host process keeps its malloc.
   if (programName != nullptr) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Fixing that threshold fixes the heap's trim threshold at 128 KB too: the web engine's start then kept
+  // giving the top of the heap back and taking it again, 1,700 page faults more than with glibc's own
+  // thresholds. What start-up leaves free goes back once the windows are still (TrimHeapWhenStill).
+  if (programName != nullptr) mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
   TrimHeapWhenStill(programName != nullptr);
   // The web engine's cookie store, stored data and cache are created by its own processes,
   // which take our file-mode mask: the program keeps them the user's alone. A host keeps its own.
