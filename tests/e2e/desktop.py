@@ -45,19 +45,24 @@ def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, timeout=20, **kw)
 
 
+def search_windows(*criteria):
+    """The ids `xdotool search` prints for the criteria. A window that goes while xdotool walks the tree (a
+    question box closing) ends the search with BadWindow and nothing printed: the search is made again."""
+    for _ in range(100):
+        result = run(["xdotool", "search", *criteria])
+        if "BadWindow" not in result.stderr:
+            return result.stdout.split()
+    raise AssertionError("xdotool search kept failing: " + result.stderr)
+
+
 def client_windows(name="Thornmere", visible=False):
-    args = ["xdotool", "search"]
-    if visible:
-        args.append("--onlyvisible")
-    args += ["--name", "^%s$" % name]
-    out = run(args).stdout.split()
-    return [int(w) for w in out]
+    criteria = ["--onlyvisible"] if visible else []
+    return [int(w) for w in search_windows(*criteria, "--name", "^%s$" % name)]
 
 
 def viewable_windows():
     """The viewable windows right on the root window (window manager frames, menus, popups)."""
-    args = ["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "--class", "--classname", ""]
-    return set(run(args).stdout.split())
+    return set(search_windows("--onlyvisible", "--maxdepth", "1", "--name", "--class", "--classname", ""))
 
 
 def window_info(wid):
@@ -104,7 +109,7 @@ def screen_is_blank(path):
 
 def question():
     """The confirmation on screen (its caption is "提示"), or None."""
-    found = run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"]).stdout.split()
+    found = search_windows("--onlyvisible", "--name", "^提示$")
     return int(found[0]) if found else None
 
 

@@ -10,8 +10,8 @@ import sys
 import time
 import unittest
 
-from desktop import (BUILD, DesktopTestCase, client_windows, log_in_until, question, run, screenshot, wait_for,
-                     window_info)
+from desktop import (BUILD, DesktopTestCase, client_windows, log_in_until, question, run, screenshot,
+                     search_windows, wait_for, window_info)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
@@ -37,7 +37,7 @@ def colours_in(path, info):
 
 
 def questions():
-    return run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"]).stdout.split()
+    return search_windows("--onlyvisible", "--name", "^提示$")
 
 
 def painted_screenshot(name, wid):

@@ -15,8 +15,8 @@ import subprocess
 import threading
 import unittest
 
-from desktop import (BUILD, ROOT, DesktopTestCase, client_windows, log_in_until, question, run, screenshot, wait_for,
-                     window_info)
+from desktop import (BUILD, ROOT, DesktopTestCase, client_windows, log_in_until, question, run, screenshot,
+                     search_windows, wait_for, window_info)
 from player import pixel, simulator_when_free
 
 LIBRARY = os.path.join(BUILD, "libconfig.so")
@@ -207,7 +207,7 @@ class LibraryInAHost(DesktopTestCase):
 
         # The host as it is now, seen from outside.
         proc = "/proc/%d" % host.pid
-        windows = [int(w) for w in run(["xdotool", "search", "--pid", str(host.pid)]).stdout.split()]
+        windows = [int(w) for w in search_windows("--pid", str(host.pid))]
         self.assertEqual([w for w in windows if window_info(w)["map_state"] != "IsUnMapped"], [])
         self.assertLessEqual(len(windows), 1, "more than GDK's client leader window is left")
         children = "".join(read_all(proc + "/task/*/children")).split()

@@ -6,7 +6,8 @@ import os
 import sys
 import unittest
 
-from desktop import BUILD, DesktopTestCase, client_windows, question, run, screenshot, wait_for, window_info
+from desktop import (BUILD, DesktopTestCase, client_windows, question, run, screenshot, search_windows, wait_for,
+                     window_info)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "simulator"))
 from simulator_process import Simulator  # noqa: E402
@@ -15,7 +16,7 @@ CTL = os.path.join(BUILD, "tools", "glider-ctl")
 
 
 def shown(title):
-    found = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title]).stdout.split()
+    found = search_windows("--onlyvisible", "--name", "^%s$" % title)
     return int(found[0]) if found else None
 
 

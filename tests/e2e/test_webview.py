@@ -10,7 +10,7 @@ import threading
 import time
 import unittest
 
-from desktop import BUILD, ROOT, DesktopTestCase, free_port, run, screenshot, wait_for
+from desktop import BUILD, ROOT, DesktopTestCase, free_port, run, screenshot, search_windows, wait_for
 
 PROBE = os.path.join(BUILD, "tools", "webview-probe")
 SIMULATOR = os.path.join(ROOT, "tools", "simulator", "simulator.py")
@@ -58,7 +58,7 @@ class Probe:
         self.proc.stdin.flush()
 
     def window(self):
-        out = wait_for(lambda: run(["xdotool", "search", "--onlyvisible", "--name", "^webview-probe$"]).stdout.split())
+        out = wait_for(lambda: search_windows("--onlyvisible", "--name", "^webview-probe$"))
         return out[0] if out else None
 
     def click(self, x, y):
@@ -116,7 +116,7 @@ class WebViewOnTheSimulator(DesktopTestCase):
             line = probe.expect("NAVIGATE_BLOCKED", "otype=" + otype)
             self.assertIsNotNone(line, probe.seen)
             self.assertIn("wd_thirdlogin", line)
-        windows = run(["xdotool", "search", "--onlyvisible", "--name", "."]).stdout.split()
+        windows = search_windows("--onlyvisible", "--name", ".")
         self.assertEqual(len([w for w in windows if "probe" in run(["xdotool", "getwindowname", w]).stdout]), 1)
 
     def test_the_social_login_page_calls_the_bridge(self):
