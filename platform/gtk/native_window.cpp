@@ -130,6 +130,7 @@ cairo_region_t* RecordAllPixels(NativeWindow* n, const core::Window& w, Clear cl
   for (int y = 0; y < height; ++y) {
     const size_t base = static_cast<size_t>(y) * static_cast<size_t>(width);
     const uint32_t* row = w.pixels.pixels.data() + base;
+    const auto flags = n->clearPixels.begin() + static_cast<std::ptrdiff_t>(base);
     // A run of solid pixels, then a run of clear ones, whose flags are set a word at a time.
     for (int x = 0; x < width;) {
       const int solid = x;
@@ -137,7 +138,6 @@ cairo_region_t* RecordAllPixels(NativeWindow* n, const core::Window& w, Clear cl
       if (x > solid) runs.push_back(cairo_rectangle_int_t{solid, y, x - solid, 1});
       const int cleared = x;
       while (x < width && clear(row[x])) ++x;
-      const auto flags = n->clearPixels.begin() + static_cast<std::ptrdiff_t>(base);
       std::fill(flags + cleared, flags + x, true);
     }
   }
